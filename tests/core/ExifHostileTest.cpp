@@ -74,7 +74,9 @@ TEST(ExifHostile, DamagedFilesFailCleanlyAndStayUntouched)
         {"not TIFF inside the EXIF segment", withExif(jpeg, "XX*\0\x08\0\0\0"), true},
         {"first directory offset past the end", withExif(jpeg, tiff({}, 0, 0xFFFFFFF0)), true},
         {"directory count past the end", withExif(jpeg, QByteArray("II*\0", 4) + le32(8) + le16(0xFFFF)), true},
-        {"Exif pointer past the end", withExif(jpeg, tiff({entry(0x8769, 4, 1, 0x7FFFFFF0)})), true},
+        // An Exif directory that cannot be read counts as absent: the write makes a new one.
+        {"Exif pointer past the end", withExif(jpeg, tiff({entry(0x8769, 4, 1, 0x7FFFFFF0)})), false},
+        {"Exif pointer zero", withExif(jpeg, tiff({entry(0x8769, 4, 1, 0)})), false},
         {"two EXIF segments", withExif(jpeg, tiff({})).insert(2, withExif(jpeg, tiff({})).mid(2, 4 + 6 + 14)), true},
         {"IFD0 linked to itself", withExif(jpeg, tiff({}, 8)), false},
         {"Exif pointer back to IFD0", withExif(jpeg, tiff({entry(0x8769, 4, 1, 8)})), false},

@@ -95,7 +95,10 @@ TEST(ExifTagText, UserCommentValuesDecodeByTypeAndCharacterCode)
         {TiffType::UNDEFINED, QByteArray("UNICODE\0", 8) + QString("caf\u00e9").toUtf8(), QString("caf\u00e9")},
         {TiffType::UNDEFINED, QByteArray(8, '\0') + "caf\xe9", QString("caf\u00e9")},
         {TiffType::UNDEFINED, QByteArray("JIS\0\0\0\0\0", 8) + "abc", QString("abc")},
-        {TiffType::BYTE, "TolvexAlbumTags:Caf\xc3\xa9", QString("TolvexAlbumTags:Caf\ufffd\ufffd")},
+        {TiffType::BYTE, "TolvexAlbumTags:Caf\xc3\xa9", QString("TolvexAlbumTags:Caf\u00e9")},
+        {TiffType::ASCII, "Caf\xc3\xa9", QString("Caf\u00e9")},
+        {TiffType::BYTE, "TolvexAlbumTags:Caf\xe9", QString("TolvexAlbumTags:Caf\ufffd")}, // not UTF-8: a byte each
+        {TiffType::BYTE, "Caf\xc3", QString("Caf\ufffd")},
         {TiffType::SHORT, "ab", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -163,12 +166,32 @@ TEST_F(ExifTags, CameraCommentsAreNotAlbumsAndGetReplaced)
     EXPECT_FALSE(ExifTagUtil::removeImageAlbumTag(home.path() + "/x.png", "Holiday"));
 }
 
-TEST_F(ExifTags, NamesBeyondAsciiDoNotComeBack)
+TEST_F(ExifTags, NamesBeyondAsciiRoundTripAndNeverGrow)
 {
     const QString f = jpeg("a.jpg");
     ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Caf\u00e9"));
-    EXPECT_EQ(ExifTagUtil::getAlbumTags(f), QStringList{"Caf\ufffd\ufffd"});
-    EXPECT_TRUE(ExifTagUtil::filterFilesOn({f}, "Caf\u00e9").isEmpty());
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family"));
+    EXPECT_EQ(ExifTagUtil::getAlbumTags(f), (QStringList{"Caf\u00e9", "Family"}));
+    EXPECT_EQ(ExifTagUtil::filterFilesOn({f}, "Caf\u00e9"), QStringList{f});
+    const QByteArray stored = userComment(f)->value;
+    EXPECT_EQ(stored, "TolvexAlbumTags:Caf\xc3\xa9,Family");
+    // Every later write stores what it read: the same bytes, however often.
+    for (int i = 0; i < 12; ++i)
+        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family")) << i;
+    EXPECT_EQ(userComment(f)->value, stored);
+
+    // A name garbled by another program (bytes that are not UTF-8) reads as U+FFFD once and stays so.
+    const QString g = jpeg("g.jpg");
+    ExifChange latin1;
+    latin1.removeEverywhere = {ExifTag::USER_COMMENT};
+    latin1.addToExif = {{ExifTag::USER_COMMENT, TiffType::BYTE, QByteArray("TolvexAlbumTags:Caf\xe9")}};
+    ASSERT_TRUE(ExifFile::rewrite(g, latin1, {}));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family"));
+    const QByteArray once = userComment(g)->value;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family"));
+    EXPECT_EQ(userComment(g)->value, once);
+    EXPECT_EQ(ExifTagUtil::getAlbumTags(g), (QStringList{"Caf\ufffd", "Family"}));
 }
 
 TEST_F(ExifTags, FilteringKeepsInputOrderAndReportsProgress)
@@ -281,11 +304,44 @@ TEST_F(ExifTags, UnreadableJpegsAreRepairedOrSetAside)
     const QString disguised = home.path() + "/photo.jpg";
     writeImage(home.path() + "/src.png", gradientImage({12, 9}));
     QFile::rename(home.path() + "/src.png", disguised);
+    const QByteArray original = readFile(disguised);
     EXPECT_TRUE(ExifTagUtil::getAlbumTags(disguised).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(disguised));
     EXPECT_EQ(QImageReader(home.path() + "/photo_0.jpg").size(), QSize(12, 9));
+    EXPECT_EQ(readFile(disguised + ".errored"), original) << "the original is kept beside the copy";
 
     const QString junk = home.write("junk.jpg", "garbage, no picture");
     EXPECT_TRUE(ExifTagUtil::getAlbumTags(junk).isEmpty());
     EXPECT_EQ(readFile(junk + ".errored"), "garbage, no picture");
+}
+
+TEST_F(ExifTags, AnUnreadableExifDirectoryIsAbsentNotARepair)
+{
+    // Camera files whose Exif pointer leads nowhere: other readers read their IFD0, so must we, and a
+    // plain read must leave the file exactly as it is.
+    for (const char* name : {"Pentax.jpg", "Canon1DmkIII.jpg"})
+        for (const uint32_t pointer : {0u, 0x7FFFFFF0u}) {
+            SCOPED_TRACE(std::string(name) + " pointer " + std::to_string(pointer));
+            const QString f = home.path() + "/" + name;
+            QFile::remove(f);
+            QByteArray bytes = readFile(QString(ZENTROVA_TESTDATA "/camera/") + name);
+            const qsizetype tiffStart = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+            ExifFile::Contents contents;
+            ASSERT_TRUE(ExifFile::read(bytes, &contents));
+            const TiffEntry* p = contents.block.directory(IfdKind::IFD0)->find(ExifTag::EXIF_IFD_POINTER);
+            ASSERT_NE(p, nullptr);
+            const qsizetype at = tiffStart + p->entryPos + 8;
+            for (int i = 0; i < 4; ++i) // either byte order: the value reads the same backwards
+                bytes[at + i] = char(contents.block.bigEndian() ? pointer >> (24 - 8 * i) : pointer >> (8 * i));
+            home.write(name, bytes);
+
+            EXPECT_TRUE(ExifTagUtil::getAlbumTags(f).isEmpty());
+            EXPECT_EQ(readFile(f), bytes) << "a read changed the file";
+            EXPECT_EQ(QDir(home.path()).entryList({"*.errored", "*_0.jpg"}), QStringList());
+            ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday"));
+            EXPECT_EQ(ExifTagUtil::getAlbumTags(f), QStringList{"Holiday"});
+            ExifFile::Contents after;
+            ASSERT_TRUE(ExifFile::read(f, &after));
+            EXPECT_NE(after.block.findFirst(0x010F), nullptr) << "IFD0's Make is kept";
+        }
 }

@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
@@ -153,18 +154,50 @@ TEST_F(ImageDateTimeFile, CreateDateIsThePictureDateAndNothingIsWritten)
     EXPECT_EQ(ImageDateTime::getImageDateTime(jpg), local(2010, 3, 5, 14, 22, 10));
 }
 
-TEST_F(ImageDateTimeFile, DateTimeOriginalAloneIsOverwrittenWithTheModificationTime)
+TEST_F(ImageDateTimeFile, ACameraDateTimeOriginalIsThePictureDateAndIsNeverOverwritten)
 {
-    const QString jpg = home.path() + "/MWG.jpg";
-    ASSERT_TRUE(QFile::copy(ZENTROVA_TESTDATA "/camera/MWG.jpg", jpg));
-    const QDateTime when = local(2014, 2, 11, 8, 0, 0);
-    setModified(jpg, when);
-    EXPECT_FALSE(ImageDateTime::getImageDateTime(jpg).has_value()); // never writes
-    EXPECT_EQ(exifField(jpg, ExifTag::CREATE_DATE), "<none>");
-    const ImageDateTime d(jpg);
-    EXPECT_EQ(d.getMonthString(), "Febuary");
-    EXPECT_EQ(exifField(jpg, ExifTag::DATE_TIME_ORIGINAL), "2014:02:11 08:00:00");
-    EXPECT_EQ(exifField(jpg, ExifTag::CREATE_DATE), "2014:02:11 08:00:00");
+    // Phones often write only DateTimeOriginal. Its date is the picture date and goes into CreateDate;
+    // only a JPEG with neither usable gets the modification time, in both.
+    const QDateTime modified = local(2014, 2, 11, 8, 0, 0);
+    struct Case {
+        const char* name;
+        QString path;
+        QByteArray expected; // the picture date as EXIF text
+        bool fromOriginal;
+    };
+    auto synthetic = [&](const char* name, QList<TestEntry> fields) {
+        return jpegWithExif(home.path() + "/" + name, tiffBlock(false, {}, fields));
+    };
+    const QString nokia = home.path() + "/HMD_Nokia_8.3_5G.jpg", mwg = home.path() + "/MWG.jpg";
+    ASSERT_TRUE(QFile::copy(ZENTROVA_TESTDATA "/camera/HMD_Nokia_8.3_5G.jpg", nokia));
+    ASSERT_TRUE(QFile::copy(ZENTROVA_TESTDATA "/camera/MWG.jpg", mwg));
+    const Case cases[] = {
+        {"phone", nokia, "2022:08:14 14:12:31", true},
+        {"metadata guideline file", mwg, "2001:01:01 01:11:11", true},
+        {"unusable CreateDate", synthetic("bad.jpg", {{ExifTag::CREATE_DATE, TiffType::ASCII, 20, ascii("2010:xx:05 14:22:10")},
+                                                      {ExifTag::DATE_TIME_ORIGINAL, TiffType::ASCII, 20, ascii("2009:01:02 03:04:05")}}),
+         "2009:01:02 03:04:05", true},
+        {"zero DateTimeOriginal", synthetic("zero.jpg", {{ExifTag::DATE_TIME_ORIGINAL, TiffType::ASCII, 20, ascii("0000:00:00 00:00:00")}}),
+         "2014:02:11 08:00:00", false},
+        {"blank DateTimeOriginal", synthetic("blank.jpg", {{ExifTag::DATE_TIME_ORIGINAL, TiffType::ASCII, 20, ascii("    :  :     :  :  ")}}),
+         "2014:02:11 08:00:00", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setModified(c.path, modified);
+        const QByteArray originalBefore = exifField(c.path, ExifTag::DATE_TIME_ORIGINAL);
+        const QDateTime expected = *ImageDateTime::parseExifDate(QString::fromLatin1(c.expected));
+        if (c.fromOriginal)
+            EXPECT_EQ(ImageDateTime::getImageDateTime(c.path), expected);
+        else
+            EXPECT_FALSE(ImageDateTime::getImageDateTime(c.path).has_value());
+        EXPECT_EQ(exifField(c.path, ExifTag::DATE_TIME_ORIGINAL), originalBefore) << "getImageDateTime never writes";
+
+        EXPECT_EQ(ImageDateTime(c.path).getCalendar(), expected);
+        EXPECT_EQ(exifField(c.path, ExifTag::CREATE_DATE), c.expected);
+        EXPECT_EQ(exifField(c.path, ExifTag::DATE_TIME_ORIGINAL), c.fromOriginal ? originalBefore : c.expected);
+        EXPECT_EQ(ImageDateTime(c.path).getCalendar(), expected); // read back, not stamped again
+    }
 }
 
 TEST_F(ImageDateTimeFile, NonNumericCreateDateFallsBackToTheModificationTime)
@@ -220,8 +253,27 @@ TEST_F(ImageDateTimeFile, LocaleTextUsesTheStyles)
 {
     const QString png = writeImage(home.path() + "/a.png", gradientImage({4, 4}));
     setModified(png, local(2010, 3, 5, 14, 22, 10));
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const LocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
     const ImageDateTime d(png);
     EXPECT_EQ(d.getDateTimeString(ImageDateTime::Style::LONG, ImageDateTime::Style::MEDIUM), "March 5, 2010 2:22:10 PM");
-    QLocale::setDefault(QLocale::system());
+}
+
+TEST_F(ImageDateTimeFile, ATimeTheClocksSkippedStillGivesAPictureDate)
+{
+    // In Berlin 2010-03-28 02:00 jumped to 03:00: 02:30 is read as the instant an hour on, 03:30 CEST.
+    const TimeZoneGuard berlin("Europe/Berlin");
+    const std::optional<QDateTime> parsed = ImageDateTime::parseExifDate("2010:03:28 02:30:00");
+    ASSERT_TRUE(parsed && parsed->isValid());
+    EXPECT_EQ(parsed->toUTC(), QDateTime(QDate(2010, 3, 28), QTime(1, 30), Qt::UTC));
+
+    const QString jpg = jpegWithExif(home.path() + "/gap.jpg",
+                                     tiffBlock(false, {}, {{ExifTag::CREATE_DATE, TiffType::ASCII, 20, ascii("2010:03:28 02:30:00")}}));
+    const QByteArray bytes = readFile(jpg);
+    const ImageDateTime d(jpg);
+    ASSERT_TRUE(d.isValid());
+    EXPECT_EQ(d.getYearString(), "2010");
+    EXPECT_EQ(d.getMonthString(), "March");
+    EXPECT_EQ(d.getDateFileNameString(), "2010_03_28");
+    EXPECT_EQ(d.getMilliseconds(), parsed->toMSecsSinceEpoch());
+    EXPECT_EQ(readFile(jpg), bytes) << "a CreateDate was there: nothing is written";
 }

@@ -12,6 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace zentrova;
 using namespace zentrova::test;
 
@@ -234,4 +240,40 @@ TEST_F(FileRotation, UndecodableOrUnwritableFilesStayUntouched)
     const QString gif = home.write("anim.gif", "GIF89a");
     EXPECT_FALSE(ImageProcessor::rotateImage90Degrees(gif, true));
     EXPECT_EQ(readFile(gif), "GIF89a");
+}
+
+namespace {
+// Runs fn on a thread that lacks the power to write into files it may only read, so a read-only file is
+// read-only for this test also when the tests run as root (capabilities belong to a thread).
+void asOrdinaryUser(const std::function<void()>& fn)
+{
+    std::thread t([&] {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct data[2] = {};
+        if (syscall(SYS_capget, &header, data) == 0) {
+            data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+            syscall(SYS_capset, &header, data);
+        }
+        fn();
+    });
+    t.join();
+}
+} // namespace
+
+TEST_F(FileRotation, ReadOnlyPicturesKeepTheirDate)
+{
+    // The rewrite replaces the file by a rename, so a read-only picture turns too; its date must follow.
+    const QDateTime modified(QDate(2011, 8, 9), QTime(10, 11, 12), Qt::LocalTime);
+    for (const char* name : {"ro.png", "ro.jpg"}) {
+        SCOPED_TRACE(name);
+        const QString path = writeImage(home.path() + "/" + name, marked({16, 8}));
+        setModified(path, modified);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+        bool turned = false;
+        asOrdinaryUser([&] { turned = ImageProcessor::rotateImage90Degrees(path, true); });
+        ASSERT_TRUE(turned);
+        EXPECT_EQ(ImageIO::read(path).size(), QSize(8, 16));
+        EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+        EXPECT_EQ(ImageDateTime::getImageDateTime(path), modified);
+    }
 }

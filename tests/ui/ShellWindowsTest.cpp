@@ -25,19 +25,11 @@
 
 #include <gtest/gtest.h>
 
+#include "WaitUntil.h"
+
 using namespace zentrova;
 
-namespace {
-bool waitUntil(const std::function<bool()>& condition, int ms = 10000)
-{
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (condition())
-            return true;
-        QTest::qWait(10);
-    }
-    return condition();
-}
-} // namespace
+using zentrova::test::waitUntil;
 
 TEST(DelayDialog, ClosesItselfAfterItsDelay)
 {

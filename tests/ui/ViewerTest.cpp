@@ -1,5 +1,6 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 #include "image/TransitionEffect.h"
 #include "ui/ImagePreviewDialog.h"
 #include "ui/SlidePane.h"
@@ -231,4 +232,67 @@ TEST_F(Viewer, HorizontalSlidesEnterFromTheSideTheCountsParityPicks)
     shot = pane.grab().toImage();
     EXPECT_EQ(shot.pixel(50, 75), QColor(Qt::black).rgb());
     EXPECT_EQ(shot.pixel(150, 75), QColor(Qt::red).rgb());
+}
+
+namespace {
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+double shareOf(const QImage& shot, QRgb colour)
+{
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += shot.pixel(x, y) == colour;
+    return double(n) / (shot.width() * shot.height());
+}
+} // namespace
+
+TEST_F(Viewer, AFailingFileDuringATransitionLeavesAWholePictureOrTheErrorLine)
+{
+    const QString a = picture("a.png", {200, 150}, Qt::red), b = picture("b.png", {200, 150}, Qt::green);
+    SlidePane pane;
+    pane.resize(200, 150);
+    pane.setTransEffect(TRANSITION_EFFECT_HORIZONTAL);
+    pane.setStepDelays(0, 0);
+    pane.setFile(a);
+    pane.waitForTransition();
+    pane.setStepDelays(20, 20);
+    pane.setFile(b);
+    QTest::qWait(200); // a few percent in
+    ASSERT_TRUE(pane.isTransitioning());
+    pane.setFile(home.path() + "/gone.png"); // cannot be read: the picture that was coming in stays, whole
+    pane.waitForTransition();
+    EXPECT_FALSE(pane.isTransitioning());
+    EXPECT_GT(shareOf(pane.grab().toImage(), QColor(Qt::green).rgb()), 0.8);
+
+    // An undecodable file shows the decode-error line at once, not the old picture under its name.
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    pane.setStepDelays(20, 20);
+    pane.setFile(a);
+    QTest::qWait(100);
+    PaintCounter counter;
+    pane.installEventFilter(&counter);
+    pane.setFile(home.write("junk.png", "not a picture"));
+    EXPECT_TRUE(waitUntil([&] { return counter.paints > 0; }, 5000));
+    EXPECT_EQ(pane.getFileName(), "junk.png");
+    EXPECT_LT(shareOf(pane.grab().toImage(), QColor(Qt::red).rgb()), 0.01);
+}
+
+TEST_F(Viewer, ThePaneIsCrosshairOnlyOnceIdle)
+{
+    SlidePane pane;
+    EXPECT_EQ(pane.cursor().shape(), Qt::ArrowCursor);
+    pane.setBusy(true);
+    EXPECT_TRUE(waitUntil([&] { return pane.cursor().shape() == Qt::WaitCursor; }));
+    pane.setBusy(false);
+    EXPECT_TRUE(waitUntil([&] { return pane.cursor().shape() == Qt::CrossCursor; }));
 }

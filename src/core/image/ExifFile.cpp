@@ -4,6 +4,7 @@
 #include "image/JpegSegments.h"
 #include "util/AtomicFile.h"
 #include "util/DeleteOnExit.h"
+#include "util/PathLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -102,7 +103,15 @@ int createTemp(const QString& target, ExifFile::TempName kind, QString* tempPath
 {
     if (kind == ExifFile::TempName::DOT_TMP) {
         *tempPath = target + QStringLiteral(".tmp");
-        return ::open(QFile::encodeName(*tempPath).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int fd = ::open(QFile::encodeName(*tempPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        // NAME.tmp is taken (left by an earlier failure, or somebody else's): never write into it.
+        QByteArray name = QFile::encodeName(target + QStringLiteral(".XXXXXX.tmp"));
+        const int unique = mkstemps(name.data(), 4);
+        if (unique >= 0)
+            *tempPath = QFile::decodeName(name);
+        return unique;
     }
     QByteArray name = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/exifXXXXXXtmp"));
     const int fd = mkstemps(name.data(), 3);
@@ -152,6 +161,7 @@ bool ExifFile::rewrite(const QString& path, const ExifChange& change, const Rewr
     if (failure)
         *failure = Failure::NONE;
     const QString target = resolvedPath(path);
+    const PathLock exclusive(target);
 
     QString tempPath;
     const int out = createTemp(target, options.tempName, &tempPath);

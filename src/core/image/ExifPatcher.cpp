@@ -315,7 +315,10 @@ std::optional<QByteArray> ExifPatcher::apply(const TiffBlock* old, const ExifCha
                                          || e.tag == ExifTag::EXIF_IFD_POINTER)
                     && (e.type == TiffType::LONG || e.type == TiffType::IFD) && e.count == 1;
                 // (a pointer into the header is refused by every reader anyway)
-                if (subPointer && e.valueField >= 8 && !parsedAt(e.valueField) && e.valueField <= 0x10000 && reachesPast(e.valueField)) {
+                // (an Exif pointer that led nowhere readable is replaced by ours, see above)
+                const bool replaced = e.tag == ExifTag::EXIF_IFD_POINTER && !oldExif && &d == oldIfd0;
+                if (subPointer && !replaced && e.valueField >= 8 && !parsedAt(e.valueField) && e.valueField <= 0x10000
+                    && reachesPast(e.valueField)) {
                     fail(error, QStringLiteral("EXIF sub-directory pointer 0x%1 leads past the end of the block").arg(e.tag, 4, 16, QLatin1Char('0')));
                     return std::nullopt;
                 }

@@ -39,8 +39,14 @@ bool isReserved(const QString& name)
                        [&](const QString& r) { return r.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
+// Text we wrote is UTF-8, so a value that is valid UTF-8 reads as such (pure ASCII reads the same either
+// way) and names round-trip exactly. Only bytes that are not UTF-8 read as U+FFFD, one per byte.
 QString decodeAscii(const QByteArray& bytes)
 {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
     QString s;
     s.reserve(bytes.size());
     for (char c : bytes)
@@ -70,24 +76,70 @@ bool writeUserComment(const QString& file, const QStringList& names)
     return false;
 }
 
-// Sets an unreadable JPEG aside or replaces it by a re-encoded copy; the copy's path when that worked.
+// Decodes the image and writes it as base.jpg (base_0.jpg, base_1.jpg... when taken) beside it, without
+// metadata; the source is left alone. The new file's path, or no result (nothing written).
+std::optional<QString> encodeJpegCopy(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot >= 0 ? name.left(dot) : name;
+    QString error;
+    QImage image = ImageIO::read(file, &error);
+    if (image.isNull()) {
+        Console::err(QStringLiteral("convertToJpg: ") + error);
+        return std::nullopt;
+    }
+    if (image.hasAlphaChannel()) {
+        // JPEG has no transparency: transparent parts become white, as on paper.
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+        p.end();
+        image = flat;
+    }
+    const QString dir = info.absolutePath() + QLatin1Char('/');
+    QString target = dir + base + QStringLiteral(".jpg");
+    for (int i = 0; QFileInfo::exists(target); ++i)
+        target = dir + base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".jpg");
+    if (!ImageIO::write(image, target, "jpg", ImageIO::Replace::NEVER, &error)) {
+        Console::err(QStringLiteral("convertToJpg: ") + error);
+        return std::nullopt;
+    }
+    return target;
+}
+
+void announceConversion(const QString& target)
+{
+    const FileConversionEvent event(target);
+    registry().conversionListeners.notify([&](FileConversionListener* l) { l->handleFileConversion(event); });
+}
+
+// A JPEG whose header or EXIF block cannot be read at all: a re-encoded copy takes its place in the views,
+// and the original is kept beside it as NAME.errored (never deleted), so nothing is lost when the decoder
+// saw less than another program would. Without a copy the original is only set aside.
 std::optional<QString> repair(const QString& file, const QString& firstError)
 {
     Console::err(firstError + QLatin1Char(' ') + file + QStringLiteral("\nAttempting to fix"));
-    if (const std::optional<QString> converted = ExifTagUtil::convertToJpg(file)) {
-        ExifFile::Contents contents;
-        if (ExifFile::read(*converted, &contents))
-            return converted;
-    }
-    Console::err(firstError + QStringLiteral(" cannot repair ") + file);
     const QString absolute = QFileInfo(file).absoluteFilePath();
-    if (QFileInfo::exists(absolute)) {
-        QFile f(absolute);
-        if (!f.rename(absolute + QStringLiteral(".errored")))
-            Console::err(QStringLiteral("In ExitTagUtil.readImageUserComment(File):\n\t") + absolute
-                         + QStringLiteral("\n\tCannot be converted or saved.\n") + f.errorString());
+    std::optional<QString> copy = encodeJpegCopy(file);
+    if (copy) {
+        ExifFile::Contents contents;
+        if (!ExifFile::read(*copy, &contents)) {
+            QFile::remove(*copy);
+            copy.reset();
+        }
     }
-    return std::nullopt;
+    if (!copy)
+        Console::err(firstError + QStringLiteral(" cannot repair ") + file);
+    QFile f(absolute);
+    if (!f.rename(absolute + QStringLiteral(".errored")))
+        Console::err(QStringLiteral("In ExitTagUtil.readImageUserComment(File):\n\t") + absolute
+                     + QStringLiteral("\n\tCannot be converted or saved.\n") + f.errorString());
+    if (copy)
+        announceConversion(*copy);
+    return copy;
 }
 
 void setProgressText(ProgressTarget* bar, const QString& text, int max, int value)
@@ -163,11 +215,18 @@ bool ExifTagUtil::isJpegFile(const QString& path)
 
 std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file)
 {
-    if (!isJpegFile(file) || !QFileInfo::exists(file))
+    if (!isJpegFile(file) || !QFileInfo(file).isFile())
         return std::nullopt;
     ExifFile::Contents contents;
     QString error;
     if (!ExifFile::read(file, &contents, &error)) {
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            // Not damaged, only out of reach (permissions, a vanished disk): nothing to repair.
+            Console::err(error);
+            return std::nullopt;
+        }
+        probe.close();
         const std::optional<QString> repaired = repair(file, error);
         if (!repaired || !ExifFile::read(*repaired, &contents, &error))
             return std::nullopt;
@@ -270,35 +329,10 @@ QStringList ExifTagUtil::getUntagged(const QStringList& files, ProgressTarget* b
 
 std::optional<QString> ExifTagUtil::convertToJpg(const QString& file)
 {
-    const QFileInfo info(file);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot >= 0 ? name.left(dot) : name;
-    QString error;
-    QImage image = ImageIO::read(file, &error);
-    if (image.isNull()) {
-        Console::err(QStringLiteral("convertToJpg: ") + error);
+    const std::optional<QString> target = encodeJpegCopy(file);
+    if (!target)
         return std::nullopt;
-    }
-    if (image.hasAlphaChannel()) {
-        // JPEG has no transparency: transparent parts become white, as on paper.
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, image);
-        p.end();
-        image = flat;
-    }
-    const QString dir = info.absolutePath() + QLatin1Char('/');
-    QString target = dir + base + QStringLiteral(".jpg");
-    for (int i = 0; QFileInfo::exists(target); ++i)
-        target = dir + base + QLatin1Char('_') + QString::number(i) + QStringLiteral(".jpg");
-    if (!ImageIO::write(image, target, "jpg", ImageIO::Replace::NEVER, &error)) {
-        Console::err(QStringLiteral("convertToJpg: ") + error);
-        return std::nullopt;
-    }
-    const FileConversionEvent event(target);
-    registry().conversionListeners.notify([&](FileConversionListener* l) { l->handleFileConversion(event); });
+    announceConversion(*target);
     if (!QFile::remove(file))
         Console::err(QStringLiteral("convertToJpg: cannot remove ") + file);
     return target;

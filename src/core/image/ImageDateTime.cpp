@@ -3,6 +3,7 @@
 #include "image/ExifFile.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
+#include "util/PathLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,19 +27,17 @@ enum class CreateDate { FOUND, NONE, READ_FAILED, NOT_NUMERIC };
 qint64 floorDiv(qint64 a, qint64 b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 qint64 floorMod(qint64 a, qint64 b) { return a - floorDiv(a, b) * b; }
 
-CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error)
+// The date text of the first field with this tag: FOUND, NONE (no EXIF, no field), READ_FAILED or NOT_NUMERIC.
+CreateDate readDateField(const ExifFile::Contents& exif, uint16_t tag, const QString& path, QDateTime* out, QString* error)
 {
-    ExifFile::Contents exif;
-    if (!ExifFile::read(path, &exif, error))
-        return CreateDate::READ_FAILED;
     if (!exif.hasExif)
         return CreateDate::NONE;
-    const TiffEntry* e = exif.block.findFirst(ExifTag::CREATE_DATE);
+    const TiffEntry* e = exif.block.findFirst(tag);
     if (!e)
         return CreateDate::NONE;
     if (!e->valueValid) {
         if (error)
-            *error = QStringLiteral("CreateDate value lies outside the EXIF block of ") + path;
+            *error = QStringLiteral("EXIF date 0x%1 lies outside the EXIF block of ").arg(tag, 4, 16, QLatin1Char('0')) + path;
         return CreateDate::READ_FAILED;
     }
     QByteArray bytes = exif.block.value(*e);
@@ -50,6 +49,61 @@ CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error)
         return CreateDate::NOT_NUMERIC;
     *out = *parsed;
     return CreateDate::FOUND;
+}
+
+// A capture date a camera wrote: every field present and in range (no "0000:00:00 00:00:00", no blanks).
+bool isCameraDate(const QByteArray& raw)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{4}):(\\d{2}):(\\d{2})[ T](\\d{2}):(\\d{2}):(\\d{2})"));
+    const QRegularExpressionMatch m = form.match(QString::fromLatin1(raw));
+    if (!m.hasMatch())
+        return false;
+    const int year = m.captured(1).toInt();
+    const QDate day(year, m.captured(2).toInt(), m.captured(3).toInt());
+    return year >= 1 && day.isValid() && QTime::isValid(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+}
+
+// The picture date of a JPEG: CreateDate (0x9004). When it is missing or unusable and DateTimeOriginal
+// (0x9003) holds a camera's date, that date is the picture date: *fromOriginal says so, and the caller
+// stamps it into CreateDate alone, so the capture date is never replaced.
+CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error, bool* fromOriginal = nullptr)
+{
+    if (fromOriginal)
+        *fromOriginal = false;
+    ExifFile::Contents exif;
+    if (!ExifFile::read(path, &exif, error))
+        return CreateDate::READ_FAILED;
+    const CreateDate r = readDateField(exif, ExifTag::CREATE_DATE, path, out, error);
+    if (r == CreateDate::FOUND)
+        return r;
+    const TiffEntry* original = exif.hasExif ? exif.block.findFirst(ExifTag::DATE_TIME_ORIGINAL) : nullptr;
+    QDateTime taken;
+    if (original && isCameraDate(exif.block.value(*original))
+        && readDateField(exif, ExifTag::DATE_TIME_ORIGINAL, path, &taken, nullptr) == CreateDate::FOUND) {
+        *out = taken;
+        if (fromOriginal)
+            *fromOriginal = true;
+        return CreateDate::FOUND;
+    }
+    return r;
+}
+
+// A wall-clock time in the local zone. A time the clocks skipped (the spring-forward hour) is read with the
+// offset in force before the skip, which lands as far after the gap as it lay inside it (02:30 becomes
+// 03:30 where 02:00 jumps to 03:00), so every EXIF text gives a picture date.
+QDateTime localInstant(const QDate& day, const QTime& time)
+{
+    const QDateTime local(day, time, Qt::LocalTime);
+    if (local.isValid() || !day.isValid())
+        return local;
+    const QDateTime wall(day, time, Qt::UTC);
+    for (int hours = 1; hours <= 48; ++hours) {
+        const QDateTime earlier = wall.addSecs(-3600 * hours);
+        const QDateTime before(earlier.date(), earlier.time(), Qt::LocalTime);
+        if (before.isValid())
+            return wall.addSecs(-before.offsetFromUtc()).toLocalTime();
+    }
+    return local;
 }
 
 // The calendar's year as a plain number; years before 1 count back from 1 BC as 1.
@@ -126,7 +180,7 @@ std::optional<QDateTime> ImageDateTime::parseExifDate(const QString& text, QStri
     const QDate first(int(year > 0 ? year : year - 1), month, 1);
     const QDate day = first.addDays(days);
     const QTime time = QTime(0, 0).addSecs(int(floorMod(seconds, 86400)));
-    return QDateTime(day, time, Qt::LocalTime);
+    return localInstant(day, time);
 }
 
 QString ImageDateTime::formatExifDate(const QDateTime& instant)
@@ -148,12 +202,21 @@ ImageDateTime::ImageDateTime(const QString& path)
     QDateTime found;
     if (isJpegName(path)) {
         QString error;
-        const CreateDate r = readCreateDate(path, &found, &error);
-        if (r == CreateDate::READ_FAILED || r == CreateDate::NOT_NUMERIC)
-            Console::err(error);
-        if (r != CreateDate::FOUND) {
-            found = FileUtil::modificationTime(path);
-            setImageDateTime(path, found);
+        bool fromOriginal = false;
+        CreateDate r = readCreateDate(path, &found, &error, &fromOriginal);
+        if (r != CreateDate::FOUND || fromOriginal) {
+            // Read again under the file's lock: another thread may have stamped it meanwhile, and the
+            // modification time read after its write would be the time of that write.
+            const PathLock exclusive(path);
+            r = readCreateDate(path, &found, &error, &fromOriginal);
+            if (r == CreateDate::READ_FAILED || r == CreateDate::NOT_NUMERIC)
+                Console::err(error);
+            if (r == CreateDate::FOUND && fromOriginal) {
+                stampCreateDate(path, found);
+            } else if (r != CreateDate::FOUND) {
+                found = FileUtil::modificationTime(path);
+                setImageDateTime(path, found);
+            }
         }
     } else {
         found = FileUtil::modificationTime(path);
@@ -224,30 +287,49 @@ std::optional<QDateTime> ImageDateTime::getImageDateTime(const QString& path)
     return std::nullopt;
 }
 
-bool ImageDateTime::setImageDateTime(const QString& path, const QDateTime& instant)
+namespace {
+
+// Writes the date text into the given fields (each removed everywhere first); a failed rewrite sets the
+// image aside, unchanged, under ".errored" so a broken stamp is not tried again at every look.
+bool stampFields(const QString& path, const QDateTime& instant, std::vector<uint16_t> tags)
 {
-    if (!isJpegName(path))
-        return false;
-    const QByteArray text = formatExifDate(instant).toLatin1();
+    const QByteArray text = ImageDateTime::formatExifDate(instant).toLatin1();
     ExifChange change;
-    change.removeEverywhere = {ExifTag::CREATE_DATE, ExifTag::DATE_TIME_ORIGINAL};
-    change.addToExif = {{ExifTag::CREATE_DATE, TiffType::ASCII, text}, {ExifTag::DATE_TIME_ORIGINAL, TiffType::ASCII, text}};
+    change.removeEverywhere = tags;
+    for (uint16_t tag : tags)
+        change.addToExif.push_back({tag, TiffType::ASCII, text});
 
     ExifFile::RewriteOptions options;
     options.tempName = ExifFile::TempName::DOT_TMP;
     options.keepTempOnWriteFailure = true;
     ExifFile::Failure failure;
     QString error;
+    const PathLock exclusive(path);
     if (ExifFile::rewrite(path, change, options, &failure, &error))
         return true;
     Console::err(QStringLiteral("setImageDateTime: ") + path + QStringLiteral(": ") + error);
     if (failure == ExifFile::Failure::WRITE_FAILED || failure == ExifFile::Failure::TEMP_FAILED) {
-        // The image is set aside, unchanged, so a broken stamp is not tried again at every look.
         const QString target = ExifFile::resolvedPath(path);
         if (!QFile::rename(target, target + QStringLiteral(".errored")))
             Console::err(QStringLiteral("setImageDateTime: cannot rename ") + target + QStringLiteral(" to .errored"));
     }
     return false;
+}
+
+} // namespace
+
+bool ImageDateTime::setImageDateTime(const QString& path, const QDateTime& instant)
+{
+    if (!isJpegName(path))
+        return false;
+    return stampFields(path, instant, {ExifTag::CREATE_DATE, ExifTag::DATE_TIME_ORIGINAL});
+}
+
+bool ImageDateTime::stampCreateDate(const QString& path, const QDateTime& instant)
+{
+    if (!isJpegName(path))
+        return false;
+    return stampFields(path, instant, {ExifTag::CREATE_DATE});
 }
 
 } // namespace zentrova

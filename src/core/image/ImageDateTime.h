@@ -9,9 +9,10 @@
 
 namespace zentrova {
 
-// The picture date of an image file: a JPEG's EXIF CreateDate, or else the file's modification time, which
-// is then stamped into the JPEG so the date stays fixed. Other files are dated by their modification time
-// and never written. EXIF date texts carry no zone; they are local wall-clock time.
+// The picture date of an image file: a JPEG's EXIF CreateDate; else the camera's DateTimeOriginal, which is
+// then copied into CreateDate; else the file's modification time, which is then stamped into both, so the
+// date stays fixed. Other files are dated by their modification time and never written. EXIF date texts
+// carry no zone; they are local wall-clock time.
 class ImageDateTime {
 public:
     static const std::array<QString, 12> MONTH_NAMES;
@@ -33,12 +34,14 @@ public:
     std::optional<QString> getDateFileNameString() const;
     std::optional<QString> getDateTimeString(Style dateStyle, Style timeStyle) const;
 
-    // A JPEG's CreateDate, or the modification time of any other file; no result for a JPEG without a
-    // readable CreateDate. Never writes.
+    // A JPEG's CreateDate (or its camera DateTimeOriginal when CreateDate is missing or unusable), or the
+    // modification time of any other file; no result for a JPEG without either. Never writes.
     static std::optional<QDateTime> getImageDateTime(const QString& path);
     // Stamps the instant into a JPEG's CreateDate and DateTimeOriginal; true when the file was rewritten.
     // A failed rewrite sets the image aside under its name + ".errored" and leaves the name + ".tmp".
     static bool setImageDateTime(const QString& path, const QDateTime& instant);
+    // Stamps the instant into CreateDate alone (a DateTimeOriginal the camera wrote stays as it is).
+    static bool stampCreateDate(const QString& path, const QDateTime& instant);
 
     // A name that, lower-cased, ends with ".jpg" or with "jpeg" (no dot needed).
     static bool isJpegName(const QString& path);

@@ -5,6 +5,7 @@
 #include "image/ImageIO.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
+#include "util/PathLock.h"
 
 #include <QFile>
 #include <QColorSpace>
@@ -79,14 +80,9 @@ QImage turned(const QImage& src, Turn turn)
     return dst;
 }
 
-bool setModificationTime(const QString& file, const QDateTime& when)
-{
-    QFile f(file);
-    return f.open(QIODevice::ReadWrite) && f.setFileTime(when, QFileDevice::FileModificationTime);
-}
-
 bool rotateFile(const QString& file, Turn turn)
 {
+    const PathLock exclusive(file);
     const QDateTime modified = FileUtil::modificationTime(file);
     const QStringList albums = ExifTagUtil::getAlbumTags(file);
     const std::optional<QDateTime> pictureDate = ImageDateTime::getImageDateTime(file);
@@ -109,8 +105,8 @@ bool rotateFile(const QString& file, Turn turn)
     for (const QString& album : albums)
         ExifTagUtil::addImageAlbumTag(file, album);
     // Set last: every rewrite above moved the time to now.
-    if (!setModificationTime(file, when))
-        Console::err(QStringLiteral("rotate: cannot set the modification time of ") + file);
+    if (!FileUtil::setModificationTime(file, when, &error))
+        Console::err(QStringLiteral("rotate: cannot set the modification time: ") + error);
     return true;
 }
 

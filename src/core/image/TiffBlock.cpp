@@ -135,9 +135,10 @@ bool TiffBlock::readIfd(uint32_t pos, uint32_t parentPointerPos, IfdKind kind, i
             repeats.push_back({e.entryPos + 8, e.valueField});
             continue;
         }
-        QString subError;
-        if (!readIfd(e.valueField, e.entryPos + 8, sub, depth + 1, &subError) && sub == IfdKind::EXIF)
-            return fail(error, subError); // without a readable Exif directory there is nothing to trust
+        // A sub-directory that cannot be read (pointer 0, past the end, cut short) counts as absent, as it
+        // does for other readers: the rest of the block is still good, and a write makes a new Exif one.
+        QString ignored;
+        readIfd(e.valueField, e.entryPos + 8, sub, depth + 1, &ignored);
     }
     return true;
 }

@@ -246,11 +246,10 @@ void FileTableModel::sort(int criterion, bool descending, bool ignoreCase)
 {
     busy(true);
     const FileSortComparator comparator(criterion, descending, ignoreCase);
-    QStringList list = getUnfilteredFileList();
-    comparator.sort(list);
     {
+        // Sorted in place under the lock: a load or removal meanwhile waits instead of being overwritten.
         std::lock_guard guard(lock);
-        master = std::move(list);
+        comparator.sort(master);
         lastCriterion = criterion;
         lastDescending = descending;
     }
@@ -281,12 +280,9 @@ bool FileTableModel::addFilter(const TableFileNameFilter& filter)
         std::lock_guard guard(lock);
         if (filters.contains(filter))
             return false;
-    }
-    busy(true);
-    {
-        std::lock_guard guard(lock);
         filters.append(filter);
     }
+    busy(true);
     rebuildAndAnnounce();
     busy(false);
     return true;

@@ -116,6 +116,19 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
     return true;
 }
 
+bool setModificationTime(const QString& path, const QDateTime& when, QString* error)
+{
+    const qint64 ms = when.toMSecsSinceEpoch();
+    struct timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+    times[1].tv_nsec = long((ms - qint64(times[1].tv_sec) * 1000) * 1000000);
+    if (::utimensat(AT_FDCWD, native(path).constData(), times, 0) == 0)
+        return true;
+    return fail(error, systemErrorText(path, errno));
+}
+
 bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar, QString* error)
 {
     if (!copyFile(src, dest, bar, error))

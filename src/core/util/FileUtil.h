@@ -29,6 +29,8 @@ bool removeDirectory(const QString& dir);
 
 // The file's last modification, to the millisecond; a file that cannot be read reads as 1970-01-01 UTC.
 QDateTime modificationTime(const QString& path);
+// Sets the file's modification time by its path (a read-only file too); false with the platform's text.
+bool setModificationTime(const QString& path, const QDateTime& when, QString* error = nullptr);
 // True when both paths name the same existing file (same device and inode).
 bool isSameFile(const QString& a, const QString& b);
 

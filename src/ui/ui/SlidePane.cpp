@@ -34,7 +34,6 @@ SlidePane::SlidePane(QWidget* parent) : QWidget(parent)
     // The decode-error line is drawn in the foreground colour: black on black would hide it.
     p.setColor(QPalette::WindowText, QColor(192, 192, 192));
     setPalette(p);
-    setCursor(Qt::CrossCursor);
 }
 
 SlidePane::SlidePane(const QString& file, int index, QWidget* parent) : SlidePane(parent)
@@ -127,7 +126,10 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
             std::lock_guard guard(lock);
             s.readError = probe.errorString() + QStringLiteral(": ") + *file;
             s.transitioning = false;
+            // The picture that was showing stays, whole: a transition cut short here must not freeze half way.
             s.current = s.previous;
+            s.previous = QImage();
+            s.percent = 1.0f;
         }
         requestRepaint();
         return std::nullopt;
@@ -136,11 +138,17 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     QString error;
     const QImage image = ImageIO::read(*file, &error);
     if (image.isNull()) {
-        std::lock_guard guard(lock);
-        s.current = QImage();
-        s.decodeError = QStringLiteral("The image decoder returned no image for ") + *file;
-        s.transitioning = false;
-        return std::nullopt; // the line shows at the next repaint
+        {
+            std::lock_guard guard(lock);
+            s.current = QImage();
+            s.previous = QImage();
+            s.decodeError = QStringLiteral("The image decoder returned no image for ") + *file;
+            s.transitioning = false;
+        }
+        // The line replaces the old picture at once, under the new file's title and captions.
+        notifyChanged();
+        requestRepaint();
+        return std::nullopt;
     }
     {
         std::lock_guard guard(lock);
@@ -370,7 +378,19 @@ float SlidePane::getPercent() const
 
 void SlidePane::setFrameObserver(std::function<void(float)> observer)
 {
+    std::lock_guard guard(lock);
     frameObserver = std::move(observer);
+}
+
+void SlidePane::tellFrameObserver(float percent)
+{
+    std::function<void(float)> observer;
+    {
+        std::lock_guard guard(lock);
+        observer = frameObserver;
+    }
+    if (observer)
+        observer(percent);
 }
 
 void SlidePane::paintEvent(QPaintEvent*)

@@ -104,6 +104,7 @@ private:
     void stopWorker();
     void notifyChanged();
     void postRepaint();
+    void tellFrameObserver(float percent);
 
     QFont captionFont;
     QColor captionColour;
@@ -112,7 +113,7 @@ private:
     State s;
     std::mutex workerLock;
     std::unique_ptr<TransitionThreader> worker;
-    std::function<void(float)> frameObserver;
+    std::function<void(float)> frameObserver; // guarded by lock
     ListenerList<ChangeListener> listeners;
 };
 

@@ -72,8 +72,7 @@ void TransitionThreader::run()
             return finish();
         QThread::yieldCurrentThread();
         pane->postRepaint();
-        if (pane->frameObserver)
-            pane->frameObserver(percent);
+        pane->tellFrameObserver(percent);
         sleeper.sleepFor(std::chrono::milliseconds(delay));
     }
     if (percent > 1.5f)
@@ -97,8 +96,7 @@ void TransitionThreader::run()
     }
     if (repaint) {
         pane->postRepaint();
-        if (pane->frameObserver)
-            pane->frameObserver(1.0f);
+        pane->tellFrameObserver(1.0f);
     }
     std::lock_guard guard(pane->lock);
     if (!current())
