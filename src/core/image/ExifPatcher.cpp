@@ -311,9 +311,12 @@ std::optional<QByteArray> ExifPatcher::apply(const TiffBlock* old, const ExifCha
         };
         for (const TiffIfd& d : old->directories()) {
             for (const TiffEntry& e : d.entries) {
-                const bool subPointer = (e.tag == ExifTag::GPS_IFD_POINTER || e.tag == ExifTag::INTEROP_IFD_POINTER
-                                         || e.tag == ExifTag::EXIF_IFD_POINTER)
-                    && (e.type == TiffType::LONG || e.type == TiffType::IFD) && e.count == 1;
+                // Only where readers follow them: Exif and GPS pointers in IFD0, the Interop pointer in the
+                // Exif directory. Elsewhere such a tag is a plain field whose value is nobody's link (and may
+                // well point at bytes we change, such as the Exif pointer we redirect).
+                const bool standardPlace = ((e.tag == ExifTag::EXIF_IFD_POINTER || e.tag == ExifTag::GPS_IFD_POINTER) && d.kind == IfdKind::IFD0)
+                    || (e.tag == ExifTag::INTEROP_IFD_POINTER && d.kind == IfdKind::EXIF);
+                const bool subPointer = standardPlace && (e.type == TiffType::LONG || e.type == TiffType::IFD) && e.count == 1;
                 // (a pointer into the header is refused by every reader anyway)
                 // (an Exif pointer that led nowhere readable is replaced by ours, see above)
                 const bool replaced = e.tag == ExifTag::EXIF_IFD_POINTER && !oldExif && &d == oldIfd0;
