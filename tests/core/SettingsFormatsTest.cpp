@@ -1,3 +1,5 @@
+#include "ImageFixtures.h"
+#include "TempHome.h"
 #include "util/TextProperties.h"
 #include "util/ValueFile.h"
 #include "util/XmlProperties.h"
@@ -88,13 +90,34 @@ TEST(XmlProperties, RoundTripsWithDeclarationDoctypeAndComment)
     props.insert(QStringLiteral("markup"), QStringLiteral("<a href=\"x\">&amp;'</a>"));
     const QByteArray xml = XmlProperties::write(props, QStringLiteral("ImageTagFrame properties"));
     EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>"));
-    EXPECT_TRUE(xml.contains("<!DOCTYPE properties SYSTEM"));
+    EXPECT_TRUE(xml.contains("\n<!DOCTYPE properties SYSTEM \"http://java.sun.com/dtd/properties.dtd\">\n"));
     EXPECT_TRUE(xml.contains("<comment>ImageTagFrame properties</comment>"));
     EXPECT_TRUE(xml.contains("<entry key=\"lastOutputDir\">C:\\Photos</entry>"));
     Properties back;
     QString error;
     ASSERT_TRUE(XmlProperties::read(xml, &back, &error)) << error.toStdString();
     EXPECT_EQ(back, props);
+}
+
+TEST(XmlProperties, TheFormatsOwnReaderAcceptsOurDocument)
+{
+    // The format's standard reader refuses a document without its exact document type; run it when present.
+    if (!test::toolInstalled("java"))
+        GTEST_SKIP() << "java is not installed: the standard reader of the format cannot be run";
+    test::TempHome home;
+    const Properties props{{"lastdir", "/home/anna/Fotos & Filme"}, {"logging", "true"}, {"markup", "<b>\u00e9</b>"}};
+    const QString file = home.write("Zentrova.props", XmlProperties::write(props, QStringLiteral("ImageTagFrame properties")));
+    const QString reader = home.write("Read.java",
+                                      "import java.util.*; import java.io.*;\n"
+                                      "public class Read { public static void main(String[] a) throws Exception {\n"
+                                      "  Properties p = new Properties(); p.loadFromXML(new FileInputStream(a[0]));\n"
+                                      "  for (String k : new TreeSet<>(p.stringPropertyNames())) System.out.print(k + \"=\" + p.getProperty(k) + \"\\n\");\n"
+                                      "} }\n");
+    int status = -1;
+    QByteArray errors;
+    const QByteArray out = test::runTool("java", {"-Dfile.encoding=UTF-8", "-Dstdout.encoding=UTF-8", reader, file}, &status, &errors);
+    ASSERT_EQ(status, 0) << errors.toStdString();
+    EXPECT_EQ(QString::fromUtf8(out), "lastdir=/home/anna/Fotos & Filme\nlogging=true\nmarkup=<b>\u00e9</b>\n");
 }
 
 TEST(XmlProperties, ReadsOtherWritersAndRefusesBadDocuments)
@@ -111,6 +134,10 @@ TEST(XmlProperties, ReadsOtherWritersAndRefusesBadDocuments)
     ASSERT_TRUE(XmlProperties::read(foreign, &back, &error)) << error.toStdString();
     EXPECT_EQ(back, (Properties{{"lastdir", "/home/anna/Fotos & Filme"}, {"logging", "true"}, {"empty", ""}}));
 
+    ASSERT_TRUE(XmlProperties::read("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n"
+                                    "<!DOCTYPE properties SYSTEM \"urn:zentrova:properties\">\n" // earlier builds
+                                    "<properties><entry key=\"k\">v</entry></properties>", &back, &error));
+    EXPECT_EQ(back, (Properties{{"k", "v"}}));
     ASSERT_TRUE(XmlProperties::read("<properties><entry key=\"k\">v</entry></properties>", &back, &error));
     EXPECT_EQ(back, (Properties{{"k", "v"}}));
 

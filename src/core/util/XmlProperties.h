@@ -6,8 +6,9 @@
 
 namespace zentrova::XmlProperties {
 
-// The system identifier written in the document type declaration. Readers never fetch it.
-inline constexpr const char* SYSTEM_ID = "urn:zentrova:properties";
+// The system identifier of the properties document type, which standard readers of the format insist on.
+// Nothing is ever fetched from it. (Files of earlier builds named "urn:zentrova:properties"; they still read.)
+inline constexpr const char* SYSTEM_ID = "http://java.sun.com/dtd/properties.dtd";
 
 // An XML 1.0 UTF-8 document, standalone="no", with a DOCTYPE for `properties`, one `comment` element and one
 // `entry key=` element per setting (keys in sorted order, so a rewrite of unchanged settings is byte-identical).
