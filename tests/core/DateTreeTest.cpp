@@ -5,11 +5,22 @@
 #include "image/ImageDateTime.h"
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
+#include "util/ProgressTarget.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
 
 using namespace zentrova;
 using namespace zentrova::test;
@@ -130,4 +141,57 @@ TEST_F(DateTree, TheModelRebuildsOnEveryCatalogueChange)
     EXPECT_EQ(table.getUnfilteredFileList(), QStringList{b});
     const QModelIndex day = tree.index(0, 0, tree.index(0, 0, tree.index(0, 0)));
     EXPECT_FALSE(day.isValid()) << "nothing visible any more";
+}
+
+TEST_F(DateTree, TheNewestBuildWinsWhateverFinishesLast)
+{
+    const QString a = dated("a.png", {2010, 1, 1}), b = dated("b.png", {2011, 1, 1});
+    FileTableModel table;
+    FileTreeModel tree(&table);
+    // Holds the first build (on a worker) until the second (here) has finished.
+    struct Gate : ProgressTarget {
+        std::mutex lock;
+        std::condition_variable cv;
+        bool open = false;
+        std::atomic<bool> first{true};
+        void setDeterminate(int, int, int) override
+        {
+            if (!first.exchange(false))
+                return;
+            std::unique_lock g(lock);
+            cv.wait(g, [&] { return open; });
+        }
+        void setValue(int) override {}
+        void setIndeterminate(bool) override {}
+    } gate;
+    tree.setProgressBar(&gate);
+    std::thread older([&] { table.setFiles({a}); });
+    while (table.getRowCount() == 0)
+        std::this_thread::yield();
+    QThread::msleep(100); // the worker is held inside its build now
+    table.setFiles({a, b});
+    {
+        std::lock_guard g(gate.lock);
+        gate.open = true;
+    }
+    gate.cv.notify_all();
+    older.join();
+    EXPECT_EQ(tree.latestRoot()->getFiles(), (QStringList{a, b}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree.rowCount(), 2);
+}
+
+TEST_F(DateTree, AModificationTimeNoCalendarHoldsFilesUnder1970)
+{
+    // Some file systems (tmpfs) keep any 64-bit time; ours must not index past its month table.
+    QTemporaryDir shm(QStringLiteral("/dev/shm/zentrova-XXXXXX"));
+    if (!shm.isValid())
+        GTEST_SKIP() << "no /dev/shm to keep an out-of-range file time";
+    const QString png = writeImage(shm.path() + "/far.png", gradientImage({4, 4}));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {9223372036854775LL, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(png).constData(), times, 0), 0);
+    const FileDateTreeRoot root({png});
+    ASSERT_EQ(root.childCount(), 1);
+    EXPECT_EQ(root.childAt(0)->label(), QDateTime::fromMSecsSinceEpoch(0).toLocalTime().toString("yyyy"));
+    EXPECT_EQ(FileTableModel::valueOf(png, FileTableModel::MODIFIED_COLUMN).toDateTime(), QDateTime::fromMSecsSinceEpoch(0));
 }

@@ -2,6 +2,7 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
+#include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/JpegSegments.h"
 
@@ -10,6 +11,9 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
 
 using namespace zentrova;
 using namespace zentrova::test;
@@ -76,6 +80,10 @@ TEST(ImageDateTimeText, ExifDateTextsParseLikeALenientCalendar)
         {"2010:03:05 25:00:00", local(2010, 3, 6, 1)},
         {"2010:O3:05 14:22:10", QDateTime()},
         {"2010:03:05 14:22:1O", QDateTime()},
+        {"2010:03:05\t14:22:10", QDateTime()},
+        {"2010:03:05 14:22:10\t", local(2010, 3, 5, 14, 22, 10)}, // trailing white space is trimmed first
+        {"2010:03:05 \t14:22:10", QDateTime()},
+        {"+2010:03:05", local(2010, 3, 5)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -276,4 +284,36 @@ TEST_F(ImageDateTimeFile, ATimeTheClocksSkippedStillGivesAPictureDate)
     EXPECT_EQ(d.getDateFileNameString(), "2010_03_28");
     EXPECT_EQ(d.getMilliseconds(), parsed->toMSecsSinceEpoch());
     EXPECT_EQ(readFile(jpg), bytes) << "a CreateDate was there: nothing is written";
+}
+
+TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAside)
+{
+    // The date tree, the image panel and an album command can reach one picture at once; each rewrite
+    // waits for the other, and the date read before a stamp is the one stamped.
+    QStringList files;
+    QList<QDateTime> dates;
+    for (int i = 0; i < 40; ++i) {
+        files << writeImage(home.path() + QString("/p%1.jpg").arg(i), gradientImage({16, 12}));
+        dates << local(2015, 1 + i % 12, 1 + i % 28, 10, i, 0);
+        setModified(files.last(), dates.last());
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 3; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < files.size(); ++i)
+                (void)ImageDateTime(files[(i * (t + 1) + t) % files.size()]);
+        });
+    threads.emplace_back([&] {
+        for (const QString& f : files)
+            ExifTagUtil::addImageAlbumTag(f, "Trip", false);
+    });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(QDir(home.path()).entryList({"*.errored", "*.tmp", "exif*tmp"}), QStringList());
+    for (int i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        EXPECT_EQ(exifField(files[i], ExifTag::CREATE_DATE), ImageDateTime::formatExifDate(dates[i]).toLatin1());
+        EXPECT_EQ(ExifTagUtil::getAlbumTags(files[i]), QStringList{"Trip"});
+    }
+    ExifTagUtil::resetRegistry();
 }

@@ -40,6 +40,7 @@ class MessageHandlerGuard {
 public:
     explicit MessageHandlerGuard(QtMessageHandler handler) : old(qInstallMessageHandler(handler)) {}
     ~MessageHandlerGuard() { qInstallMessageHandler(old); }
+    QtMessageHandler previous() const { return old; }
     MessageHandlerGuard(const MessageHandlerGuard&) = delete;
     MessageHandlerGuard& operator=(const MessageHandlerGuard&) = delete;
 

@@ -1,5 +1,6 @@
 #include "PaintWhileWorking.h"
 #include "ScriptedPrompter.h"
+#include "Guards.h"
 #include "TempHome.h"
 #include "models/FileTableModel.h"
 #include "renderers/GeneralTableCellRenderer.h"
@@ -150,13 +151,16 @@ TEST(CellText, SizesDatesAndErrors)
     EXPECT_EQ(GeneralTableCellRenderer::textOf(qint64(1234567)), "1234567");
     EXPECT_EQ(GeneralTableCellRenderer::textOf(QString("x.jpg")), "x.jpg");
     EXPECT_EQ(GeneralTableCellRenderer::textOf(QVariant()), "");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const LocaleGuard english(QLocale(QLocale::English, QLocale::UnitedStates));
     const QDateTime when(QDate(2025, 12, 9), QTime(12, 21, 7), Qt::UTC);
     EXPECT_EQ(GeneralTableCellRenderer::textOf(when), "12/9/25 12:21:07 PM UTC");
     bool failed = false;
     EXPECT_EQ(GeneralTableCellRenderer::textOf(QDateTime(), &failed), "DATE ERROR!");
     EXPECT_TRUE(failed);
-    QLocale::setDefault(QLocale::system());
+    // Each date with the zone name of its own season, whatever today's is.
+    const TimeZoneGuard berlin("Europe/Berlin");
+    EXPECT_EQ(GeneralTableCellRenderer::textOf(QDateTime(QDate(2024, 7, 1), QTime(9, 0), Qt::LocalTime)), "7/1/24 9:00:00 AM CEST");
+    EXPECT_EQ(GeneralTableCellRenderer::textOf(QDateTime(QDate(2024, 1, 1), QTime(9, 0), Qt::LocalTime)), "1/1/24 9:00:00 AM CET");
 }
 
 TEST(FilterDialog, RefusesAnEmptyTextAndBuildsTheFilter)
@@ -204,7 +208,8 @@ TEST(FileTableThreads, WorkerChangesTheModelWhileTheViewPaints)
     for (int i = 0; i < 300; ++i)
         files << home.write(QString("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 3 ? "jpg" : "png"), QByteArray(i, 'x'));
     FileTableModel model;
-    previousHandler = qInstallMessageHandler(countFailures);
+    const MessageHandlerGuard counting(countFailures);
+    previousHandler = counting.previous();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     FileTable view;
     view.setFileTableModel(&model);
@@ -226,6 +231,5 @@ TEST(FileTableThreads, WorkerChangesTheModelWhileTheViewPaints)
         ASSERT_EQ(model.rowCount(), model.getRowCount()) << "round " << round;
         ASSERT_EQ(model.shownFiles(), model.getFileList());
     }
-    qInstallMessageHandler(previousHandler);
     EXPECT_EQ(testerFailures.load(), 0);
 }

@@ -12,6 +12,7 @@
 #include "util/DeleteOnExit.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QRegularExpression>
 #include <QMenu>
@@ -40,6 +41,12 @@ TEST(DelayDialog, ClosesItselfAfterItsDelay)
     EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(dialog->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(waitUntil([&] { return dialog.isNull(); })) << "closed and deleted without any user action";
+
+    // Messages are plain text: a name in angle brackets is shown, not taken for markup.
+    DelayDialog marked(nullptr, "<Holiday>", 60000);
+    const QLabel* label = marked.findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance("<Holiday>"));
 }
 
 TEST(ProgressWindows, CaptionsFromAnyThread)
@@ -51,7 +58,7 @@ TEST(ProgressWindows, CaptionsFromAnyThread)
     EXPECT_EQ(single.windowTitle(), "25% 3 of 12");
     single.setProgress(0, 0);
     EXPECT_EQ(single.getProgressBar()->maximum(), 0);
-    EXPECT_EQ(single.getProgressBar()->format(), "Loading please wait");
+    EXPECT_EQ(single.getProgressBar()->text(), "Loading please wait") << "the text the style paints over the busy bar";
     EXPECT_EQ(single.size(), QSize(400, 25));
 
     DualBarProgressBar dual("Exporting");

@@ -45,7 +45,9 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
     for (int i = 0; i < list.size(); ++i) {
         const QString& file = list[i];
         const ImageDateTime when(file);
-        const QDate date = (when.isValid() ? when.getCalendar() : FileUtil::modificationTime(file).toLocalTime()).date();
+        QDate date = (when.isValid() ? when.getCalendar() : FileUtil::modificationTime(file).toLocalTime()).date();
+        if (!date.isValid()) // never index the month and day tables with a date that is not one
+            date = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date();
         const QString yearLabel = when.isValid() && when.getYearString() ? *when.getYearString() : QString::number(date.year());
 
         CustomTreeNode*& year = years[yearLabel];

@@ -1,5 +1,6 @@
 #include "data/FileSortComparator.h"
 
+#include "util/FileUtil.h"
 #include <QFile>
 
 #include <algorithm>
@@ -45,7 +46,7 @@ FileSortComparator::Key FileSortComparator::keyOf(const QString& path, bool with
     struct stat st;
     if (withFileFacts && ::stat(QFile::encodeName(path).constData(), &st) == 0) {
         k.size = st.st_size;
-        k.modified = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        k.modified = FileUtil::fileTimeMillis(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
         k.kind = S_ISDIR(st.st_mode) ? Key::DIR : S_ISREG(st.st_mode) ? Key::FILE : Key::OTHER;
     }
     return k;

@@ -162,9 +162,13 @@ std::optional<QDateTime> ImageDateTime::parseExifDate(const QString& text, QStri
     static const QRegularExpression separators(QStringLiteral("[': ]"));
     const QStringList tokens = text.trimmed().split(separators, Qt::SkipEmptyParts);
     qint64 f[6] = {0, 0, 0, 0, 0, 0};
+    // A decimal integer is a sign at most and digits, nothing else: no blanks or tabs around them, which the
+    // library's conversion would quietly skip.
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
     for (int i = 0; i < tokens.size() && i < 6; ++i) {
-        bool ok = false;
-        f[i] = tokens[i].toInt(&ok, 10);
+        bool ok = decimal.match(tokens[i]).hasMatch();
+        if (ok)
+            f[i] = tokens[i].toInt(&ok, 10);
         if (!ok) {
             if (error)
                 *error = QStringLiteral("For input string: \"%1\"").arg(tokens[i]);

@@ -2,6 +2,7 @@
 
 #include "data/FileSortComparator.h"
 #include "util/Console.h"
+#include "util/FileUtil.h"
 #include "util/ValueFile.h"
 
 #include <QFile>
@@ -215,7 +216,7 @@ QVariant FileTableModel::valueOf(const QString& file, int column)
     const bool exists = ::stat(QFile::encodeName(file).constData(), &st) == 0;
     switch (column) {
     case MODIFIED_COLUMN:
-        return QDateTime::fromMSecsSinceEpoch(exists ? qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000 : 0);
+        return QDateTime::fromMSecsSinceEpoch(exists ? FileUtil::fileTimeMillis(st.st_mtim.tv_sec, st.st_mtim.tv_nsec) : 0);
     case SIZE_COLUMN:
         return qint64(exists ? st.st_size : 0);
     case TYPE_COLUMN: {

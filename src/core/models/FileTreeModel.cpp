@@ -43,14 +43,22 @@ void FileTreeModel::tableChanged(FileTableModel* model)
     if (tree)
         tree->setBusy(true);
     auto root = std::make_shared<FileDateTreeRoot>();
+    QStringList files;
+    quint64 generation;
     {
+        // The list and its number are taken together: builds may finish in any order, the newest list wins.
         std::lock_guard guard(lock);
         root->setProgressBar(progress);
+        generation = ++started;
+        files = model->getFileList();
     }
-    root->setFiles(model->getFileList());
+    root->setFiles(files);
     {
         std::lock_guard guard(lock);
-        latest = root;
+        if (generation > latestGeneration) {
+            latest = root;
+            latestGeneration = generation;
+        }
     }
     publish();
     if (tree)

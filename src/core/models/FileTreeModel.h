@@ -55,6 +55,8 @@ private:
     ProgressTarget* progress = nullptr;
     mutable std::mutex lock;
     std::shared_ptr<FileDateTreeRoot> latest;
+    quint64 started = 0;          // builds begun
+    quint64 latestGeneration = 0; // the build `latest` came from
     std::shared_ptr<FileDateTreeRoot> shown; // the model's thread only
 };
 

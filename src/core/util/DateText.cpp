@@ -19,8 +19,10 @@ QString zoneAbbreviation(const QDateTime& when)
 }
 } // namespace
 
-QString format(const QDateTime& when)
+QString format(const QDateTime& given)
 {
+    // A time no calendar holds reads as the start of 1970, like an unreadable file's.
+    const QDateTime when = given.isValid() ? given : QDateTime::fromMSecsSinceEpoch(0);
     const QDate d = when.date();
     const QTime t = when.time();
     return QStringLiteral("%1 %2 %3 %4:%5:%6 %7 %8")

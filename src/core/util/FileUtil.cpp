@@ -163,7 +163,15 @@ QDateTime modificationTime(const QString& path)
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return QDateTime::fromMSecsSinceEpoch(0);
-    return QDateTime::fromMSecsSinceEpoch(qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000);
+    return QDateTime::fromMSecsSinceEpoch(fileTimeMillis(st.st_mtim.tv_sec, st.st_mtim.tv_nsec));
+}
+
+qint64 fileTimeMillis(qint64 seconds, long nanoseconds)
+{
+    constexpr qint64 LIMIT = 9'000'000'000'000; // seconds, about 285,000 years
+    if (seconds > LIMIT || seconds < -LIMIT)
+        return 0;
+    return seconds * 1000 + nanoseconds / 1000000;
 }
 
 } // namespace zentrova::FileUtil

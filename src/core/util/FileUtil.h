@@ -29,6 +29,9 @@ bool removeDirectory(const QString& dir);
 
 // The file's last modification, to the millisecond; a file that cannot be read reads as 1970-01-01 UTC.
 QDateTime modificationTime(const QString& path);
+// A file time in milliseconds since 1970. Times no calendar of ours holds (more than about 285,000 years
+// away, which some file systems store) read as 1970-01-01 UTC, like an unreadable file.
+qint64 fileTimeMillis(qint64 seconds, long nanoseconds);
 // Sets the file's modification time by its path (a read-only file too); false with the platform's text.
 bool setModificationTime(const QString& path, const QDateTime& when, QString* error = nullptr);
 // True when both paths name the same existing file (same device and inode).

@@ -26,7 +26,10 @@ QString GeneralTableCellRenderer::textOf(const QVariant& value, bool* failed)
             return DATE_ERROR;
         }
         const QLocale locale;
-        return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
+        // The time is formatted with its date, so the zone's name is the one in force on that date (a July
+        // file in Berlin shows CEST even in winter).
+        return locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+            + locale.toString(when, locale.timeFormat(QLocale::LongFormat));
     }
     case QMetaType::QString:
         return value.toString();

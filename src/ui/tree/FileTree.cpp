@@ -34,17 +34,19 @@ FileTree::FileTree(QWidget* parent) : ETree(parent)
     setViewportMargins(BORDER, BORDER, BORDER, BORDER);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto action = [this](const char* name, QKeySequence key, auto slot) {
+    auto action = [this](const char* name, QList<QKeySequence> keys, auto slot) {
         auto* a = new QAction(this);
         a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
+        a->setShortcuts(keys);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
     };
-    action("deleteFilesConfirmed", QKeySequence(Qt::Key_Delete), [this] { deleleSeleted(true); });
-    action("deleteFiles", QKeySequence(Qt::SHIFT | Qt::Key_Delete), [this] { deleleSeleted(false); });
-    action("goFullScreenTree", QKeySequence(Qt::Key_Return), [this] { emit fullScreenRequested(); });
+    action("deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); });
+    action("deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); });
+    // The keypad's Enter opens the viewer like Return.
+    action("goFullScreenTree", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+           [this] { emit fullScreenRequested(); });
     connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (tree && FileDateTreeRoot::fileOf(tree->nodeOf(index)))
             emit fullScreenRequested();

@@ -26,6 +26,7 @@ DelayDialog::DelayDialog(QWidget* owner, const QString& message, int delay)
     panel->setStyleSheet(QStringLiteral("#delayPanel { background: #add8e6; }"));
     text = new QLabel(message, panel);
     text->setObjectName(QStringLiteral("delayText"));
+    text->setTextFormat(Qt::PlainText); // a message is text: "<Holiday>" shows as typed
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setStyleSheet(QStringLiteral("QLabel { color: #00008b; background: #e6e6fa; font-weight: bold; "
                                        "font-size: 14pt; padding: 10px; }"));

@@ -11,12 +11,27 @@
 
 namespace zentrova {
 
+namespace {
+// A busy bar still shows its text: the plain bar answers no text while its range is empty, so the style
+// would paint nothing over the animation.
+class CaptionedBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+    QString text() const override
+    {
+        if (minimum() == 0 && maximum() == 0)
+            return format();
+        return QProgressBar::text();
+    }
+};
+} // namespace
+
 FileIndexProgressBar::FileIndexProgressBar(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FileIndexProgressBar"));
     setWindowIcon(QPixmap::fromImage(Resources::iconImage()));
-    bar = new QProgressBar(this);
+    bar = new CaptionedBar(this);
     bar->setTextVisible(true);
     bar->setAlignment(Qt::AlignCenter);
     bar->setStyleSheet(QStringLiteral("QProgressBar { background: white; font-weight: bold; font-size: 12pt; "

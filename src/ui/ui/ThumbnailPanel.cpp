@@ -1,5 +1,7 @@
 #include "ui/ThumbnailPanel.h"
 
+#include "ui/UiThread.h"
+
 #include "image/ImageIO.h"
 #include "image/Resampler.h"
 #include "image/SlideGeometry.h"
@@ -56,11 +58,9 @@ QSize ThumbnailPanel::sizeHint() const
 
 void ThumbnailPanel::setFile(const std::optional<QString>& f)
 {
-    file = f;
+    // Decoded on the calling thread (the image loader's); only the finished picture goes to the UI thread.
     if (!f || !QFileInfo::exists(*f)) {
-        image = QImage();
-        inner->fitTo(QSize(0, 0));
-        update();
+        onUiThread(this, [this, f] { showThumbnail(f, QImage()); });
         return;
     }
     QString error;
@@ -73,8 +73,15 @@ void ThumbnailPanel::setFile(const std::optional<QString>& f)
         return;
     }
     const QSize target = SlideGeometry::thumbnailSize(full, size);
-    image = Resampler::resample(decoded.convertToFormat(QImage::Format_RGB32), target).convertToFormat(QImage::Format_RGB888);
-    inner->fitTo(image.size());
+    const QImage small = Resampler::resample(decoded.convertToFormat(QImage::Format_RGB32), target).convertToFormat(QImage::Format_RGB888);
+    onUiThread(this, [this, f, small] { showThumbnail(f, small); });
+}
+
+void ThumbnailPanel::showThumbnail(const std::optional<QString>& f, const QImage& small)
+{
+    file = f;
+    image = small;
+    inner->fitTo(small.isNull() ? QSize(0, 0) : small.size());
     inner->update();
     update();
 }

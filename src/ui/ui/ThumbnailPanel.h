@@ -12,13 +12,15 @@ class ThumbnailPanel : public QWidget {
     Q_OBJECT
 public:
     explicit ThumbnailPanel(int size, QWidget* parent = nullptr);
-    // None or a missing file clears it; a picture that cannot be decoded leaves the old one.
+    // None or a missing file clears it; a picture that cannot be decoded leaves the old one. May be called
+    // on any thread: the decoding happens there, the showing on the UI thread.
     void setFile(const std::optional<QString>& file);
     std::optional<QString> getFile() const { return file; }
     const QImage& thumbnail() const { return image; }
     QSize sizeHint() const override;
 
 private:
+    void showThumbnail(const std::optional<QString>& file, const QImage& small);
     class Inner;
     int size;
     std::optional<QString> file;

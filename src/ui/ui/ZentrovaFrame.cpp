@@ -739,7 +739,7 @@ void ZentrovaFrame::loadSelectedImage(const std::optional<QString>& file)
     }
     setBusy(true);
     v.slidePane->setFile(file);
-    onUiThread(v.thumbnail, [t = v.thumbnail, file] { t->setFile(file); });
+    v.thumbnail->setFile(file);
     if (!file || !QFileInfo::exists(*file)) {
         onUiThread(this, [this] {
             v.dateLabel->clear();
