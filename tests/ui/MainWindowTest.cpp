@@ -1,6 +1,8 @@
+#include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 #include "models/FileTableModel.h"
 #include "table/FileTable.h"
 #include "tree/FileTree.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -49,14 +52,9 @@ protected:
         AppPaths::init();
         AppPaths::ensureAppDir();
         StartDir::setStartUpDir(std::nullopt);
-        Prompter::setCurrent(&prompter);
         frame = std::make_unique<ZentrovaFrame>(std::nullopt, &prompter, 0);
     }
-    void TearDown() override
-    {
-        frame.reset();
-        Prompter::setCurrent(nullptr);
-    }
+    void TearDown() override { frame.reset(); }
     // A folder with pictures, a GIF, an "errored" folder and a nested one.
     QString library()
     {
@@ -68,10 +66,17 @@ protected:
         writeImage(root + "/errored/skipped.jpg", gradientImage({8, 8}));
         return root;
     }
-    void settle(int ms = 400)
+    // Every queued load and catalogue change has run, and the work they posted to this thread too.
+    void settle()
     {
         frame->waitForLoads();
-        QTest::qWait(ms);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    // The image panel shows this file with its size label (the image loader polls; its worker reads).
+    bool panelShows(const QString& file, const QString& size)
+    {
+        return waitUntil([&] { return frame->views().slidePane->getFile() == file && frame->views().sizeLabel->text() == size; }, 5000);
     }
     QStringList names(const QStringList& paths)
     {
@@ -82,6 +87,7 @@ protected:
     }
 
     ScriptedPrompter prompter;
+    PrompterGuard current{&prompter};
     std::unique_ptr<ZentrovaFrame> frame;
 };
 
@@ -143,20 +149,16 @@ TEST_F(MainWindow, TheSelectedImageShowsWithItsDateSizeAndData)
 {
     frame->loadDir(library(), true);
     settle();
-    frame->views().fileTable->setSelectedFile(frame->catalogue().getFileList()[1]); // b.jpg
-    QElapsedTimer t;
-    t.start();
-    while (frame->views().sizeLabel->text() != "40 x 30" && t.elapsed() < 5000)
-        QTest::qWait(20);
-    EXPECT_EQ(frame->views().sizeLabel->text(), "40 x 30");
+    const QString b = frame->catalogue().getFileList()[1];
+    frame->views().fileTable->setSelectedFile(b);
+    EXPECT_TRUE(panelShows(b, "40 x 30"));
     EXPECT_FALSE(frame->views().dateLabel->text().isEmpty());
     EXPECT_TRUE(frame->views().jtaImageData->toPlainText().startsWith("Metadata:\n"));
     EXPECT_TRUE(frame->views().jtaImageData->toPlainText().contains("Width: 40"));
 
     // Switching to the Date View with nothing selected there clears the panel.
     frame->views().jtpFileViews->setCurrentIndex(2);
-    QTest::qWait(50);
-    EXPECT_TRUE(frame->views().dateLabel->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return frame->views().dateLabel->text().isEmpty(); }));
     EXPECT_TRUE(frame->views().sizeLabel->text().isEmpty());
     EXPECT_TRUE(frame->views().jtaImageData->toPlainText().isEmpty());
 }
@@ -173,8 +175,8 @@ TEST_F(MainWindow, ARunOfSelectionsShowsOnlyTheLast)
     const QStringList shown = frame->catalogue().getFileList();
     for (const QString& f : shown)
         frame->views().fileTable->setSelectedFile(f);
-    QTest::qWait(700);
-    EXPECT_EQ(frame->views().slidePane->getFile(), shown.last());
+    EXPECT_TRUE(waitUntil([&] { return frame->views().slidePane->getFile() == shown.last(); }));
+    QTest::qWait(300); // one more poll of the image loader: nothing else may follow
     EXPECT_LE(counter.shown.load(), 2) << "ten quick selections, at most the one in progress and the last";
     frame->views().slidePane->removeChangeListener(&counter);
 }
@@ -251,6 +253,7 @@ TEST_F(MainWindow, TableFiltersMenuAddsSwitchesRemovesAndPersists)
         return std::optional<TableFileNameFilter>(TableFileNameFilter("jpg", false, P::ENDS_WITH, false));
     };
     frame->jmiAddTableFilter_actionPerformed();
+    settle();
     EXPECT_EQ(preset, "a.png") << "preset from the selected row";
     ASSERT_EQ(frame->filterItems().size(), 1);
     QAction* item = frame->filterItems()[0];
@@ -267,9 +270,11 @@ TEST_F(MainWindow, TableFiltersMenuAddsSwitchesRemovesAndPersists)
     EXPECT_EQ(prompter.pending(), 0);
 
     item->setChecked(false);
+    settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 3);
     EXPECT_FALSE(frame->anyFilterChecked());
     item->setChecked(true);
+    settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 2);
 
     frame->reload(); // every load switches the filters off
@@ -283,6 +288,7 @@ TEST_F(MainWindow, TableFiltersMenuAddsSwitchesRemovesAndPersists)
     ASSERT_EQ(frame->filterItems().size(), 1);
     EXPECT_FALSE(frame->filterItems()[0]->isChecked());
     frame->removeFilters(false);
+    settle();
     EXPECT_TRUE(frame->filterItems().isEmpty());
     QStringList texts;
     for (QAction* a : frame->menus().jmTableFilters->actions())
@@ -299,11 +305,11 @@ TEST_F(MainWindow, RotateCommandsTurnTheSelectionAndReloadSelectingIt)
     const QString b = frame->catalogue().getFileList()[1];
     frame->views().fileTable->setSelectedFile(b);
     frame->menus().rotate[0]->trigger(); // 90 degrees clockwise
-    settle(600);
+    settle();
     EXPECT_EQ(QImageReader(b).size(), QSize(30, 40));
     EXPECT_EQ(frame->views().fileTable->getSelectedFiles(), QStringList{b});
     frame->menus().popupRotate[2]->trigger(); // 180 degrees, from the popup
-    settle(600);
+    settle();
     EXPECT_EQ(QImageReader(b).size(), QSize(30, 40));
 
     frame->views().fileTable->clearSelection();
@@ -334,7 +340,7 @@ TEST_F(MainWindow, EscapeAndCtrlRWorkWhereverTheFocusIs)
         w->setFocusPolicy(Qt::StrongFocus);
         w->setFocus();
         QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
-        settle(50);
+        settle();
         QTest::keyClick(w, Qt::Key_Escape);
     }
     EXPECT_EQ(exits, 3);
@@ -372,7 +378,7 @@ TEST_F(MainWindow, DefaultStartFolderSelectAndRemove)
     prompter.expect(Prompt::Kind::Chooser, "Choose a default directory to load when starting", chosen);
     prompter.expect(Prompt::Kind::Confirm, "Load New Startup Directory?", no, QString("Default Startup directory has been set.\nWould you like to load it now?"));
     frame->menus().jmiSelectStartDir->trigger();
-    settle(50);
+    settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 0) << "No: stored, not loaded";
     EXPECT_EQ(StartDir::loadStartDir(), root);
 
@@ -401,10 +407,7 @@ TEST_F(MainWindow, TheReloaderHandsTheShowTheNewestFirstAndReportsPauses)
     reloader.setDelay(200);
     frame->setReloader(&reloader);
     reloader.start();
-    QElapsedTimer t;
-    t.start();
-    while (timer.getFiles().size() < 3 && t.elapsed() < 5000)
-        QTest::qWait(20);
+    EXPECT_TRUE(waitUntil([&] { return timer.getFiles().size() >= 3; }, 5000));
     EXPECT_EQ(names(timer.getFiles()), (QStringList{"PHOTO.JPEG", "b.jpg", "a.png"}));
 
     prompter.expect(Prompt::Kind::Notice, "", {}, QString("Reloader is paused"));
@@ -428,10 +431,12 @@ TEST_F(MainWindow, HeaderDoubleClicksSortEachColumnUpThenDownAndTheImageSideKeep
     QHeaderView* header = frame->views().fileTable->horizontalHeader();
     auto size = [&](int row) { return QFileInfo(frame->catalogue().getFileList()[row]).size(); };
     emit header->sectionDoubleClicked(FileTableModel::SIZE_COLUMN);
+    settle();
     EXPECT_EQ(frame->catalogue().lastSortCriterion(), 1);
     EXPECT_FALSE(frame->catalogue().lastSortDescending()) << "ascending first";
     EXPECT_LE(size(0), size(2));
     emit header->sectionDoubleClicked(FileTableModel::SIZE_COLUMN);
+    settle();
     EXPECT_TRUE(frame->catalogue().lastSortDescending());
     EXPECT_GE(size(0), size(2));
 
@@ -472,6 +477,128 @@ TEST_F(MainWindow, FilterItemsAndTheMenuTitleAreColouredByTheirState)
     EXPECT_GT(countColour(menu->grab().toImage(), itemArea, darkBlue), 0) << "dark blue while checked";
 
     frame->filterItems()[0]->setChecked(false);
+    settle();
     EXPECT_EQ(countColour(bar->grab().toImage(), title, red), 0) << "black again";
     EXPECT_EQ(countColour(menu->grab().toImage(), itemArea, darkBlue), 0) << "grey when unchecked";
+}
+
+TEST_F(MainWindow, ThePanelShowsWhatTheSelectionSaysAfterRotationReloadAndEmptyLoads)
+{
+    const QString root = library();
+    frame->loadDir(root, true);
+    settle();
+    const QString b = frame->catalogue().getFileList()[1];
+    frame->views().fileTable->setSelectedFile(b);
+    ASSERT_TRUE(panelShows(b, "40 x 30"));
+    frame->menus().rotate[0]->trigger(); // 90 degrees clockwise: reloaded, b selected again
+    settle();
+    EXPECT_EQ(frame->views().fileTable->getSelectedFiles(), QStringList{b});
+    EXPECT_TRUE(panelShows(b, "30 x 40")) << "the rotated picture, not row 0's";
+
+    frame->reload(); // Ctrl+R keeps the selection, and the panel keeps following it
+    settle();
+    EXPECT_EQ(frame->views().fileTable->getSelectedFiles(), QStringList{b});
+    EXPECT_TRUE(panelShows(b, "30 x 40"));
+
+    // A load while the Date View shows leaves nothing selected there: nothing is shown.
+    frame->views().jtpFileViews->setCurrentIndex(2);
+    frame->views().dateTree->setSelectedFiles({b});
+    ASSERT_TRUE(panelShows(b, "30 x 40"));
+    frame->loadDir(root, true);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return !frame->views().slidePane->getFile() && frame->views().sizeLabel->text().isEmpty(); }));
+
+    frame->views().jtpFileViews->setCurrentIndex(0);
+    frame->views().fileTable->setSelectedFile(b);
+    ASSERT_TRUE(panelShows(b, "30 x 40"));
+    QDir().mkpath(home.path() + "/empty");
+    frame->loadDir(home.path() + "/empty", true); // an empty load empties the panel too
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return !frame->views().slidePane->getFile() && frame->views().dateLabel->text().isEmpty(); }));
+}
+
+TEST_F(MainWindow, CatalogueCommandsWaitBehindALoadSoNoPictureIsSetAside)
+{
+    // Pictures without a date are stamped by whichever thread builds the date tree; switching a filter
+    // during a load must not build it a second time at once.
+    for (int i = 0; i < 120; ++i)
+        writeImage(home.path() + QString("/many/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), gradientImage({8, 8}));
+    frame->loadDir(home.path() + "/many", true);
+    settle();
+    frame->filterDialog = [](const QString&) {
+        return std::optional<TableFileNameFilter>(TableFileNameFilter("p0", true, TableFileNameFilter::Position::BEGINS_WITH, true));
+    };
+    // Two threads inside a catalogue change at once would be two date tree builds at once.
+    struct Overlap : FileTableModelListener {
+        std::atomic<int> inside{0};
+        std::atomic<bool> seen{false};
+        void tableChanged(FileTableModel*) override
+        {
+            if (++inside > 1)
+                seen = true;
+            QThread::msleep(2);
+            --inside;
+        }
+    } overlap;
+    frame->catalogue().addTableModelListener(&overlap);
+    frame->jmiAddTableFilter_actionPerformed();
+    for (int round = 0; round < 4; ++round) {
+        // Every picture loses its date again, so each build stamps them all.
+        for (const QFileInfo& f : QDir(home.path() + "/many").entryInfoList({"*.jpg"}))
+            writeImage(f.absoluteFilePath(), gradientImage({8, 8}));
+        frame->reload();
+        frame->filterItems()[0]->setChecked(round % 2 == 0);
+        emit frame->views().fileTable->horizontalHeader()->sectionDoubleClicked(FileTableModel::NAME_COLUMN);
+        settle();
+    }
+    frame->catalogue().removeTableModelListener(&overlap);
+    EXPECT_FALSE(overlap.seen.load());
+    EXPECT_EQ(QDir(home.path() + "/many").entryList({"*.errored", "*.tmp"}), QStringList());
+    EXPECT_EQ(QDir(home.path() + "/many").entryList({"*.jpg"}).size(), 120);
+}
+
+TEST_F(MainWindow, FilterNamesShowTheirAmpersandAndDeleteWithoutSelectionSaysSo)
+{
+    frame->loadDir(library(), true);
+    settle();
+    frame->filterDialog = [](const QString&) {
+        return std::optional<TableFileNameFilter>(TableFileNameFilter("a&b", true, TableFileNameFilter::Position::CONTAINS, true));
+    };
+    frame->jmiAddTableFilter_actionPerformed();
+    settle();
+    ASSERT_EQ(frame->filterItems().size(), 1);
+    QAction* item = frame->filterItems()[0];
+    EXPECT_EQ(item->text(), "Include containing \"a&&b\" [match case]") << "a menu shows && as one &";
+    EXPECT_EQ(frame->catalogue().getRowCount(), 0);
+    item->setChecked(false); // found by its description, not by the doubled text
+    settle();
+    EXPECT_EQ(frame->catalogue().getRowCount(), 3);
+
+    frame->views().fileTable->clearSelection();
+    prompter.expect(Prompt::Kind::Message, "No Selection Made Dialog...", {}, QString("No selections made in the list"));
+    frame->menus().jpmiDeleteSelected->trigger();
+    EXPECT_EQ(prompter.pending(), 0);
+    EXPECT_EQ(frame->catalogue().getRowCount(), 3);
+}
+
+TEST_F(MainWindow, APlainReloadShowsItsProgressAndStaysBusyUntilItEnds)
+{
+    frame->loadDir(library(), true);
+    settle();
+    ASSERT_FALSE(frame->loadProgress()->isVisible());
+    struct Shows : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            count += e->type() == QEvent::Show;
+            return false;
+        }
+    } shows;
+    frame->loadProgress()->installEventFilter(&shows);
+    frame->reload();
+    EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
+    settle();
+    EXPECT_EQ(shows.count, 1);
+    EXPECT_TRUE(waitUntil([&] { return frame->cursor().shape() != Qt::WaitCursor; }));
+    EXPECT_FALSE(frame->loadProgress()->isVisible());
 }

@@ -275,14 +275,19 @@ bool FileTableModel::lastSortDescending() const
     return lastDescending;
 }
 
+bool FileTableModel::insertFilter(const TableFileNameFilter& filter)
+{
+    std::lock_guard guard(lock);
+    if (filters.contains(filter))
+        return false;
+    filters.append(filter);
+    return true;
+}
+
 bool FileTableModel::addFilter(const TableFileNameFilter& filter)
 {
-    {
-        std::lock_guard guard(lock);
-        if (filters.contains(filter))
-            return false;
-        filters.append(filter);
-    }
+    if (!insertFilter(filter))
+        return false;
     busy(true);
     rebuildAndAnnounce();
     busy(false);

@@ -60,6 +60,8 @@ public:
     bool lastSortDescending() const;
 
     bool addFilter(const TableFileNameFilter& filter);
+    // Adds the filter unless it is there already, without rebuilding (fireDataChangedEvent does that).
+    bool insertFilter(const TableFileNameFilter& filter);
     void removeFilters(const QList<TableFileNameFilter>& filters);
     void enableFilters(bool on);
     // Switches the filters equal to this one; no rebuild (fireDataChangedEvent does that).

@@ -134,6 +134,8 @@ void FileTable::setSelectedFiles(const QStringList& files)
     }
     selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (first >= 0) {
+        // The current row follows the selection, and with it the picture shown beside the table.
+        selectionModel()->setCurrentIndex(model()->index(first, 0), QItemSelectionModel::NoUpdate);
         scrollTo(model()->index(last, 0));
         scrollTo(model()->index(first, 0));
     }
@@ -154,7 +156,9 @@ void FileTable::setSelectedRows(const QStringList& files)
     for (int row : rows)
         selection.select(model()->index(row, 0), model()->index(row, model()->columnCount() - 1));
     selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    scrollTo(model()->index(*std::min_element(rows.begin(), rows.end()), 0));
+    const int top = *std::min_element(rows.begin(), rows.end());
+    selectionModel()->setCurrentIndex(model()->index(top, 0), QItemSelectionModel::NoUpdate);
+    scrollTo(model()->index(top, 0));
     setBusy(false);
     setFocus();
 }

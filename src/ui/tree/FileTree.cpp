@@ -110,6 +110,8 @@ void FileTree::setSelectedFiles(const QStringList& files)
         for (const QModelIndex& i : found)
             selection.select(i, i);
         selectionModel()->select(selection, QItemSelectionModel::Select);
+        if (!found.empty()) // the current leaf follows the selection, and with it the picture shown
+            selectionModel()->setCurrentIndex(found.front(), QItemSelectionModel::NoUpdate);
         if (!files.isEmpty())
             if (const std::optional<TreePath> last = tree->root().getPathFor(files.last()))
                 scrollTo(indexOf(*last));

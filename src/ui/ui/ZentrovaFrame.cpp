@@ -262,16 +262,26 @@ void ZentrovaFrame::connectViews()
     v.fileTable->viewport()->installEventFilter(this);
     connect(v.dateTree, &FileTree::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
     connect(v.fileTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
-        static QMap<QString, bool> lastSortMap;
         const QString name = FileTableModel::getColumnName(column);
-        setBusy(true);
         const QStringList selected = v.fileTable->getSelectedFiles();
         const bool descending = lastSortMap.value(name, false);
-        table->sort(name, descending);
         lastSortMap[name] = !descending;
-        if (!selected.isEmpty())
-            v.fileTable->setSelectedFiles(selected);
-        setBusy(false);
+        changeCatalogue([this, name, descending, selected] {
+            table->sort(name, descending);
+            onUiThread(this, [this, selected] {
+                if (!selected.isEmpty())
+                    v.fileTable->setSelectedFiles(selected);
+            });
+        });
+    });
+    // A reset that leaves the showing view without a current row leaves nothing to show.
+    connect(table.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (v.jtpFileViews->currentIndex() == 0 && !v.fileTable->currentIndex().isValid())
+            loadSelectedImage(std::nullopt);
+    });
+    connect(tree.get(), &QAbstractItemModel::modelReset, this, [this] {
+        if (v.jtpFileViews->currentIndex() == 2 && !v.dateTree->currentIndex().isValid())
+            loadSelectedImage(std::nullopt);
     });
 }
 
@@ -322,6 +332,8 @@ void ZentrovaFrame::jmiRotate180_actionPerformed()
 
 void ZentrovaFrame::jpmiDeleteSelected_actionPerformed()
 {
+    if (currentViewSelection().isEmpty())
+        return showNoSelectionMadeDialog();
     switch (v.jtpFileViews->currentIndex()) {
     case 0: v.fileTable->deleleSeleted(false); break;
     case 2: v.dateTree->deleleSeleted(false); break;
@@ -356,7 +368,11 @@ QAction* ZentrovaFrame::addFilterItem(const TableFileNameFilter& filter, bool ch
 {
     if (filterActions.isEmpty())
         m.filterSeparator = m.jmTableFilters->addSeparator();
-    QAction* item = m.jmTableFilters->addAction(filter.getDescription());
+    // A menu takes "&" for a mnemonic: doubled, it shows as typed. The filter is found by its description.
+    QString shown = filter.getDescription();
+    shown.replace(QLatin1Char('&'), QLatin1String("&&"));
+    QAction* item = m.jmTableFilters->addAction(shown);
+    item->setData(filter.getDescription());
     item->setCheckable(true);
     item->setChecked(checked);
     QFont f = item->font();
@@ -378,26 +394,34 @@ void ZentrovaFrame::jmiAddTableFilter_actionPerformed()
         return;
     TableFileNameFilter filter = *chosen;
     filter.setEnabled(true);
-    if (!table->addFilter(filter)) {
+    if (!table->insertFilter(filter)) {
         if (prompter)
             prompter->showMessage(MessageType::Information, QStringLiteral("Message"), QStringLiteral("Table already has this filter on it"));
         return;
     }
     addFilterItem(filter, true);
-    table->storeFilters(AppPaths::MODEL_FILTER_FILE);
     checkFilterMenu();
+    changeCatalogue([this] {
+        table->fireDataChangedEvent();
+        table->storeFilters(AppPaths::MODEL_FILTER_FILE);
+    });
 }
 
 void ZentrovaFrame::filterItemToggled(QAction* item, bool on)
 {
-    for (const TableFileNameFilter& f : table->getFilters())
-        if (f.getDescription() == item->text())
-            table->setFilterEnabled(f, on);
-    table->fireDataChangedEvent();
-    if (table->getRowCount() > 0)
-        v.fileTable->setSelection(0);
-    table->storeFilters(AppPaths::MODEL_FILTER_FILE);
+    const QString description = item->data().toString();
     checkFilterMenu();
+    changeCatalogue([this, description, on] {
+        for (const TableFileNameFilter& f : table->getFilters())
+            if (f.getDescription() == description)
+                table->setFilterEnabled(f, on);
+        table->fireDataChangedEvent();
+        onUiThread(this, [this] {
+            if (table->getRowCount() > 0)
+                v.fileTable->setSelection(0);
+        });
+        table->storeFilters(AppPaths::MODEL_FILTER_FILE);
+    });
 }
 
 void ZentrovaFrame::removeFilters(bool checkedOnes)
@@ -409,19 +433,32 @@ void ZentrovaFrame::removeFilters(bool checkedOnes)
         if (item->isChecked() != checkedOnes)
             continue;
         for (const TableFileNameFilter& f : table->getFilters())
-            if (f.getDescription() == item->text())
+            if (f.getDescription() == item->data().toString())
                 gone << f;
         filterActions.removeOne(item);
         m.jmTableFilters->removeAction(item);
         item->deleteLater();
     }
-    table->removeFilters(gone);
     if (filterActions.isEmpty() && m.filterSeparator) {
         m.jmTableFilters->removeAction(m.filterSeparator);
         m.filterSeparator = nullptr;
     }
-    table->storeFilters(AppPaths::MODEL_FILTER_FILE);
     checkFilterMenu();
+    changeCatalogue([this, gone] {
+        table->removeFilters(gone);
+        table->storeFilters(AppPaths::MODEL_FILTER_FILE);
+    });
+}
+
+void ZentrovaFrame::changeCatalogue(std::function<void()> change)
+{
+    // Behind any running load, on the loader: the catalogue and the date tree are rebuilt by one thread at
+    // a time, so two builds never stamp the same pictures at once.
+    setBusy(true);
+    loader->enqueue([this, change = std::move(change)] {
+        change();
+        setBusy(false);
+    });
 }
 
 void ZentrovaFrame::disableFilters()
@@ -473,8 +510,14 @@ void ZentrovaFrame::showNoSelectionMadeDialog()
 
 void ZentrovaFrame::setBusy(bool busy)
 {
-    onUiThread(this, [this, busy] {
-        if (busy)
+    // Nested: the wait cursor stays until every operation that switched it on has switched it off.
+    int depth = busy ? ++busyDepth : --busyDepth;
+    if (depth < 0) {
+        busyDepth.fetch_add(-depth);
+        depth = 0;
+    }
+    onUiThread(this, [this, on = depth > 0] {
+        if (on)
             setCursor(Qt::WaitCursor);
         else
             unsetCursor();
@@ -638,7 +681,10 @@ void ZentrovaFrame::loadFiles(const QStringList& paths, const QStringList& chang
     }
     setBusy(true);
     progressWindow->showCentred();
-    loader->enqueue([this, paths, changed, sort] { runLoad(paths, changed, sort); });
+    loader->enqueue([this, paths, changed, sort] {
+        runLoad(paths, changed, sort);
+        setBusy(false);
+    });
 }
 
 // The loader worker's part of a load: everything that grows with the number of files happens here.
@@ -678,7 +724,6 @@ void ZentrovaFrame::runLoad(const QStringList& paths, const QStringList& changed
     if (files.isEmpty())
         onUiThread(progressWindow, [w = progressWindow] { w->hide(); });
     ExifTagUtil::loadTagsFromFiles(files);
-    setBusy(false);
 }
 
 void ZentrovaFrame::setAutoReloadInterval()
@@ -710,6 +755,7 @@ void ZentrovaFrame::reload()
         std::lock_guard guard(stateLock);
         lastLoad = last;
     }
+    progressWindow->showCentred();
     loader->enqueue([this, last, view, selected, criterion, descending] {
         runLoad(last, {}, false);
         table->sort(criterion, descending, true);

@@ -7,6 +7,7 @@
 #include "util/MainSettings.h"
 
 #include <QFont>
+#include <QMap>
 #include <QMainWindow>
 #include <QRect>
 #include <QStringList>
@@ -138,6 +139,8 @@ private:
     QAction* addFilterItem(const TableFileNameFilter& filter, bool checked);
     void filterItemToggled(QAction* item, bool checked);
     void restoreFilters();
+    // Runs a change of the catalogue on the loader, after every load requested before it.
+    void changeCatalogue(std::function<void()> change);
 
     std::optional<QString> dir;
     Prompter* prompter;
@@ -158,6 +161,7 @@ private:
     std::unique_ptr<LoadQueue> loader;
     std::unique_ptr<ImageLoaderThread> imageLoader;
     QList<QAction*> filterActions;
+    QMap<QString, bool> lastSortMap; // per column: the next header sort is descending
     qint64 reloadInterval = 60000;
     std::atomic<ReloadThread*> reloader{nullptr};
     struct RowCount;
