@@ -14,7 +14,8 @@ enum class MessageType { Error, Information, Warning, Question, Plain };
 
 struct FileFilter {
     QString description;
-    QStringList patterns; // "*.jpg" ...; empty accepts everything
+    QStringList patterns;      // "*.jpg" ...; empty accepts everything
+    QStringList hiddenFolders; // folder names a chooser of files and folders leaves out
 };
 
 enum class ChooserMode { OpenFiles, SaveFile, Folders, FilesAndFolders };

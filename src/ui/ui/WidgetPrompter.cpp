@@ -1,6 +1,7 @@
 #include "ui/WidgetPrompter.h"
 
 #include "ui/DelayDialog.h"
+#include "ui/FileFolderChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -98,6 +99,15 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
     }
     case Prompt::Kind::Chooser: {
         const ChooserRequest& r = p.chooser;
+        if (r.mode == ChooserMode::FilesAndFolders) {
+            FileFolderChooser chooser(parent, r);
+            if (chooser.exec() == QDialog::Accepted) {
+                answer.choice = Prompter::OK;
+                answer.files = chooser.chosen();
+                answer.folder = chooser.shownFolder();
+            }
+            break;
+        }
         QFileDialog dialog(parent, r.title, r.startFolder);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
         switch (r.mode) {

@@ -617,7 +617,7 @@ void ZentrovaFrame::loadImageFiles()
     request.mode = ChooserMode::FilesAndFolders;
     request.multiSelection = true;
     request.startFolder = props.valueOr(MainSettings::LASTDIR, QDir::homePath());
-    request.filters = {FileFilter{QStringLiteral("Supported image files"), {"*.jpg", "*.jpeg", "*.png", "*.JPG", "*.JPEG", "*.PNG"}}};
+    request.filters = {FileFilter{QStringLiteral("Supported image files"), {"*.jpg", "*.jpeg", "*.png"}, {"errored"}}};
     const QString lastFile = props.valueOr(MainSettings::LASTFILE, QString());
     if (!lastFile.isEmpty() && QFileInfo(lastFile).isDir())
         request.preselect = {lastFile};
