@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "TempHome.h"
 #include "archive/PbeCipher.h"
 #include "archive/PipelinedSink.h"
@@ -269,26 +270,26 @@ TEST(ZipStream, ReadsArchivesOfOtherTools)
             EXPECT_EQ(ZipExtra::countOf(r.extras.first()), 0) << what << ": tagged extra records count as unknown";
         }
     };
-    const QString cwd = QDir::currentPath();
-    QDir::setCurrent(src);
-    if (hasTool("zip")) {
-        run("zip", {"-qr", home.path() + "/deflated.zip", "."});
-        check(home.path() + "/deflated.zip", "zip");
-        run("zip", {"-qr0", home.path() + "/stored.zip", "."});
-        check(home.path() + "/stored.zip", "zip -0");
-        // Written to a pipe, zip cannot seek back and uses data descriptors.
-        QString ignored;
-        QProcess p;
-        p.setStandardOutputFile(home.path() + "/streamed.zip");
-        p.start("zip", {"-qr", "-", "."});
-        p.waitForFinished();
-        check(home.path() + "/streamed.zip", "zip to a pipe");
+    {
+        const test::CurrentDirGuard inSource(src);
+        if (hasTool("zip")) {
+            run("zip", {"-qr", home.path() + "/deflated.zip", "."});
+            check(home.path() + "/deflated.zip", "zip");
+            run("zip", {"-qr0", home.path() + "/stored.zip", "."});
+            check(home.path() + "/stored.zip", "zip -0");
+            // Written to a pipe, zip cannot seek back and uses data descriptors.
+            QString ignored;
+            QProcess p;
+            p.setStandardOutputFile(home.path() + "/streamed.zip");
+            p.start("zip", {"-qr", "-", "."});
+            p.waitForFinished();
+            check(home.path() + "/streamed.zip", "zip to a pipe");
+        }
+        if (hasTool("7z")) {
+            run("7z", {"a", "-tzip", home.path() + "/seven.zip", "."});
+            check(home.path() + "/seven.zip", "7z");
+        }
     }
-    if (hasTool("7z")) {
-        run("7z", {"a", "-tzip", home.path() + "/seven.zip", "."});
-        check(home.path() + "/seven.zip", "7z");
-    }
-    QDir::setCurrent(cwd);
     if (hasTool("python3")) {
         const char* script =
             "import zipfile, os, sys\n"

@@ -1,6 +1,7 @@
 // Every write we make into a camera file, checked on real files from thirteen makers in both byte orders:
 // nothing outside the EXIF APP1 changes, every tag another reader lists keeps its value, and the block
 // does not grow with repeated writes.
+#include "Guards.h"
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
@@ -98,6 +99,7 @@ bool exiv2Clean(const QString& path)
 
 TEST(ExifCorpus, EveryWriteKeepsTheRestOfEveryCameraFile)
 {
+    const AlbumRegistryGuard registry;
     const QString corpus = QStringLiteral(ZENTROVA_TESTDATA "/camera");
     QStringList names = QDir(corpus).entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 27);
@@ -190,5 +192,7 @@ TEST(ExifCorpus, EveryWriteKeepsTheRestOfEveryCameraFile)
             ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family"));
         EXPECT_EQ(QFileInfo(f).size(), size);
     }
-    ExifTagUtil::resetRegistry();
+    if (!haveExiftool || !haveExiv2)
+        GTEST_SKIP() << "checked by our own reader only: " << (haveExiftool ? "" : "exiftool ") << (haveExiv2 ? "" : "exiv2 ")
+                     << "not installed";
 }

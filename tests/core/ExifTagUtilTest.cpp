@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
 #include "util/Prompter.h"
@@ -64,12 +65,7 @@ struct ConversionRecorder : FileConversionListener {
 
 class ExifTags : public TempHomeTest {
 protected:
-    void SetUp() override { ExifTagUtil::resetRegistry(); }
-    void TearDown() override
-    {
-        ExifTagUtil::resetRegistry();
-        Prompter::setCurrent(nullptr);
-    }
+    AlbumRegistryGuard registry;
     QString jpeg(const QString& name) { return writeImage(home.path() + "/" + name, gradientImage({24, 16})); }
     QString camera(const QString& name)
     {
@@ -282,7 +278,7 @@ TEST_F(ExifTags, ConversionPicksAFreeNameAnnouncesAndRemovesTheSource)
 TEST_F(ExifTags, TaggingAnotherFormatAsksBeforeConverting)
 {
     ScriptedPrompter prompter;
-    Prompter::setCurrent(&prompter);
+    const PrompterGuard current(&prompter);
     const QString png = writeImage(home.path() + "/shot.png", gradientImage({8, 8}));
     const QString question = "The file:\n\nshot.png\n\nIs not a JPEG file and cannot be tagged.\nWould you like to convert it?\n\n";
     PromptAnswer no, yes;

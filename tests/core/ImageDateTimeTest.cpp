@@ -290,6 +290,7 @@ TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAs
 {
     // The date tree, the image panel and an album command can reach one picture at once; each rewrite
     // waits for the other, and the date read before a stamp is the one stamped.
+    const AlbumRegistryGuard registry;
     QStringList files;
     QList<QDateTime> dates;
     for (int i = 0; i < 40; ++i) {
@@ -315,5 +316,4 @@ TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAs
         EXPECT_EQ(exifField(files[i], ExifTag::CREATE_DATE), ImageDateTime::formatExifDate(dates[i]).toLatin1());
         EXPECT_EQ(ExifTagUtil::getAlbumTags(files[i]), QStringList{"Trip"});
     }
-    ExifTagUtil::resetRegistry();
 }

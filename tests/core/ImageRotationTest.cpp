@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
@@ -155,7 +156,7 @@ TEST(ImageEncoding, NeverReplaceLeavesAnExistingFile)
 
 class FileRotation : public TempHomeTest {
 protected:
-    void TearDown() override { ExifTagUtil::resetRegistry(); }
+    AlbumRegistryGuard registry;
 };
 
 TEST_F(FileRotation, QuarterTurnOfALargeJpeg)

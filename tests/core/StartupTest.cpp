@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "TempHome.h"
 #include "util/AppLog.h"
 #include "util/AppPaths.h"
@@ -144,21 +145,18 @@ TEST(CommandLine, LongestReadableFolderWins)
     EXPECT_EQ(CommandLine::findFolder({base + "/a", "c"}), base + "/a");
     EXPECT_EQ(CommandLine::findFolder({base + "/file"}), std::nullopt);
     EXPECT_EQ(CommandLine::findFolder({}), std::nullopt);
-    const QString cwd = QDir::currentPath();
     QDir().mkpath(base + "/My Photos");
-    QDir::setCurrent(base);
+    const test::CurrentDirGuard inBase(base);
     EXPECT_EQ(CommandLine::findFolder({"My", "Photos"}), base + "/My Photos");
-    QDir::setCurrent(cwd);
 }
 
 TEST(DateText, EnglishFormWhateverTheLocale)
 {
-    QLocale::setDefault(QLocale(QLocale::German));
+    const test::LocaleGuard german(QLocale(QLocale::German));
     const QDateTime when(QDate(2025, 12, 9), QTime(12, 21, 7), QTimeZone::utc());
     EXPECT_EQ(DateText::format(when), "Tue Dec 09 12:21:07 UTC 2025");
     EXPECT_EQ(DateText::format(QDateTime(QDate(2009, 6, 5), QTime(3, 4, 5), QTimeZone::utc())),
               "Fri Jun 05 03:04:05 UTC 2009");
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(AppLog, EntriesNeverInterleave)

@@ -2,6 +2,7 @@
 
 // Process-wide state a test changes comes back when the test ends, also when an assertion returns early.
 
+#include "image/ExifTagUtil.h"
 #include "util/Prompter.h"
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QLocale>
 #include <QtGlobal>
 
+#include <atomic>
 #include <cstdlib>
 #include <ctime>
 
@@ -81,6 +83,47 @@ public:
 
 private:
     QString old;
+};
+
+// The process-wide album registry and its listeners start empty and are emptied again afterwards.
+class AlbumRegistryGuard {
+public:
+    AlbumRegistryGuard() { ExifTagUtil::resetRegistry(); }
+    ~AlbumRegistryGuard() { ExifTagUtil::resetRegistry(); }
+    AlbumRegistryGuard(const AlbumRegistryGuard&) = delete;
+    AlbumRegistryGuard& operator=(const AlbumRegistryGuard&) = delete;
+};
+
+// Counts what QAbstractItemModelTester reports (in its warning mode) while this lives, so a test can fail
+// on it; the messages still reach the handler before.
+class ModelTesterFailures {
+public:
+    ModelTesterFailures() : guard(&ModelTesterFailures::handle)
+    {
+        count() = 0;
+        previous() = guard.previous();
+    }
+    int failures() const { return count().load(); }
+
+private:
+    static std::atomic<int>& count()
+    {
+        static std::atomic<int> n{0};
+        return n;
+    }
+    static QtMessageHandler& previous()
+    {
+        static QtMessageHandler p = nullptr;
+        return p;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (message.contains(QLatin1String("FAIL!")))
+            ++count();
+        if (previous())
+            previous()(type, context, message);
+    }
+    MessageHandlerGuard guard;
 };
 
 } // namespace zentrova::test

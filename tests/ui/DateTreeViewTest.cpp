@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 #include "PaintWhileWorking.h"
 #include "ScriptedPrompter.h"
+#include "Guards.h"
 #include "TempHome.h"
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
@@ -26,7 +27,6 @@ class DateTreeView : public TempHomeTest {
 protected:
     void SetUp() override
     {
-        Prompter::setCurrent(&prompter);
         files = {dated("a.png", {2010, 1, 4}), dated("b.png", {2010, 1, 4}), dated("c.png", {2010, 2, 1}), dated("d.png", {2011, 3, 2})};
         tree.setTree(&view);
         view.setTreeModel(&tree);
@@ -37,7 +37,6 @@ protected:
         view.setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     }
-    void TearDown() override { Prompter::setCurrent(nullptr); }
     QString dated(const QString& name, QDate date)
     {
         const QString path = writeImage(home.path() + "/" + name, gradientImage({4, 4}));
@@ -65,6 +64,7 @@ protected:
     }
 
     ScriptedPrompter prompter;
+    PrompterGuard current{&prompter};
     QStringList files;
     FileTableModel table;
     FileTreeModel tree{&table};
@@ -146,6 +146,7 @@ TEST(DateTreeThreads, RebuildsFromAWorkerWhileTheViewPaints)
     }
     FileTableModel table;
     FileTreeModel tree(&table);
+    const ModelTesterFailures reported;
     QAbstractItemModelTester tester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
     FileTree view;
     tree.setTree(&view);
@@ -161,4 +162,5 @@ TEST(DateTreeThreads, RebuildsFromAWorkerWhileTheViewPaints)
         }, [&] { (void)view.getSelectedFiles(); });
         ASSERT_EQ(tree.root().getFiles(), table.getFileList()) << "round " << round;
     }
+    EXPECT_EQ(reported.failures(), 0);
 }

@@ -41,7 +41,6 @@ class FileTableTest : public TempHomeTest {
 protected:
     void SetUp() override
     {
-        Prompter::setCurrent(&prompter);
         for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.png"})
             files << home.write(n, QByteArray(10, 'x'));
         model.setFiles(files);
@@ -52,13 +51,13 @@ protected:
         table.setFocus();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
     }
-    void TearDown() override { Prompter::setCurrent(nullptr); }
     void expectDeleteQuestion(int choice)
     {
         prompter.expect(Prompt::Kind::Confirm, "Delete Files Confirmation", answer(choice), QString("You are about to delete files.\n\nAre you sure?"));
     }
 
     ScriptedPrompter prompter;
+    PrompterGuard current{&prompter};
     QStringList files;
     FileTableModel model;
     FileTable table;
@@ -167,7 +166,7 @@ TEST(FilterDialog, RefusesAnEmptyTextAndBuildsTheFilter)
 {
     TempHome home;
     ScriptedPrompter prompter;
-    Prompter::setCurrent(&prompter);
+    const PrompterGuard current(&prompter);
     TableFileNameFilterDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "File Name Filter Dialog");
     EXPECT_EQ(dialog.filter().getDescription(), "Include containing \"\" [match case]");
@@ -185,20 +184,7 @@ TEST(FilterDialog, RefusesAnEmptyTextAndBuildsTheFilter)
     EXPECT_TRUE(preset.isInitialized());
     EXPECT_EQ(preset.filter().getDescription(), "Exclude ending with \"IMG_0001.JPG\" [ignore case]");
     EXPECT_TRUE(preset.filter().isEnabled());
-    Prompter::setCurrent(nullptr);
 }
-
-namespace {
-std::atomic<int> testerFailures{0};
-QtMessageHandler previousHandler = nullptr;
-void countFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains("FAIL!"))
-        ++testerFailures;
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-} // namespace
 
 // The loader changes the catalogue on its own thread while the view paints it.
 TEST(FileTableThreads, WorkerChangesTheModelWhileTheViewPaints)
@@ -208,8 +194,7 @@ TEST(FileTableThreads, WorkerChangesTheModelWhileTheViewPaints)
     for (int i = 0; i < 300; ++i)
         files << home.write(QString("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(i % 3 ? "jpg" : "png"), QByteArray(i, 'x'));
     FileTableModel model;
-    const MessageHandlerGuard counting(countFailures);
-    previousHandler = counting.previous();
+    const ModelTesterFailures reported;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
     FileTable view;
     view.setFileTableModel(&model);
@@ -231,5 +216,5 @@ TEST(FileTableThreads, WorkerChangesTheModelWhileTheViewPaints)
         ASSERT_EQ(model.rowCount(), model.getRowCount()) << "round " << round;
         ASSERT_EQ(model.shownFiles(), model.getFileList());
     }
-    EXPECT_EQ(testerFailures.load(), 0);
+    EXPECT_EQ(reported.failures(), 0);
 }

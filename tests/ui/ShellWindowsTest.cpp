@@ -1,3 +1,4 @@
+#include "Guards.h"
 #include "ScriptedPrompter.h"
 #include "TempHome.h"
 #include "app/ZentrovaMain.h"
@@ -51,7 +52,7 @@ TEST(DelayDialog, ClosesItselfAfterItsDelay)
 
 TEST(ProgressWindows, CaptionsFromAnyThread)
 {
-    QLocale::setDefault(QLocale(QLocale::English));
+    const test::LocaleGuard english(QLocale(QLocale::English));
     FileIndexProgressBar single;
     single.setProgress(3, 12);
     EXPECT_EQ(single.getProgressBar()->text(), "25% 3 of 12");
