@@ -1,12 +1,15 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
+#include "image/SlideGeometry.h"
 #include "image/TransitionEffect.h"
 #include "ui/ImagePreviewDialog.h"
 #include "ui/SlidePane.h"
 #include "ui/ThumbnailPanel.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 
@@ -189,7 +192,15 @@ TEST_F(Viewer, PreviewPagesWithClicksAndClosesWithEscape)
     const QStringList files = {picture("1.png", {40, 30}), picture("2.png", {30, 40}), picture("3.png", {40, 40})};
     QPointer<ImagePreviewDialog> dialog = new ImagePreviewDialog(files);
     EXPECT_EQ(dialog->windowTitle(), "Image 1 of 3");
+    // The outside of the window, frame included, takes the fitted size and place.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_EQ(dialog->frameGeometry(), SlideGeometry::previewWindow(screen.size(), {40, 30}, 0.8f));
     EXPECT_EQ(dialog->pane()->toolTip(), "<Esc> to close and left click for next and right click for previous image");
+    QTest::mousePress(dialog->pane(), Qt::LeftButton);
+    EXPECT_EQ(dialog->windowTitle(), "Image 1 of 3") << "a press alone does not page";
+    QTest::mouseRelease(dialog->pane(), Qt::LeftButton);
+    EXPECT_EQ(dialog->windowTitle(), "Image 2 of 3") << "the click does";
+    QTest::mouseClick(dialog->pane(), Qt::RightButton);
     QTest::mouseClick(dialog->pane(), Qt::RightButton);
     EXPECT_EQ(dialog->windowTitle(), "Image 1 of 3");
     QTest::mouseClick(dialog->pane(), Qt::LeftButton);

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zentrova {
 
@@ -47,9 +48,19 @@ ImagePreviewDialog::ImagePreviewDialog(const QStringList& list, QWidget* parent)
     connect(closePane, &QAction::triggered, this, &QDialog::close);
     addAction(closePane);
 
-    setGeometry(SlideGeometry::initialPreviewWindow(screenSize(), SHARE_OF_SCREEN));
+    setOuterGeometry(SlideGeometry::initialPreviewWindow(screenSize(), SHARE_OF_SCREEN));
     showAt(0);
     show();
+    setOuterGeometry(outer); // the frame is known once the window is shown
+}
+
+void ImagePreviewDialog::setOuterGeometry(const QRect& r)
+{
+    // The fitted size and place are the window's outside, frame included; the picture fits inside.
+    outer = r;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    resize(r.width() - frame.left() - frame.right(), r.height() - frame.top() - frame.bottom());
+    move(r.topLeft());
 }
 
 void ImagePreviewDialog::showNext()
@@ -72,17 +83,23 @@ void ImagePreviewDialog::showAt(int position)
     const std::optional<QSize> size = slidePane->setFile(files[current], current, int(files.size()));
     // An undecodable picture keeps the window's size: there is nothing to fit it to.
     if (size)
-        setGeometry(SlideGeometry::previewWindow(screenSize(), *size, SHARE_OF_SCREEN));
+        setOuterGeometry(SlideGeometry::previewWindow(screenSize(), *size, SHARE_OF_SCREEN));
     QApplication::restoreOverrideCursor();
 }
 
 bool ImagePreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == slidePane && event->type() == QEvent::MouseButtonPress) {
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-            showNext();
-        else
-            showPrevious();
+    // A click pages: the press alone does nothing, the release over the pane turns the page.
+    if (watched == slidePane && event->type() == QEvent::MouseButtonPress)
+        return true;
+    if (watched == slidePane && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (slidePane->rect().contains(mouse->position().toPoint())) {
+            if (mouse->button() == Qt::LeftButton)
+                showNext();
+            else
+                showPrevious();
+        }
         return true;
     }
     return QDialog::eventFilter(watched, event);

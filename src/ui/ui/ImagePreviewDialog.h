@@ -26,8 +26,10 @@ protected:
 
 private:
     void showAt(int position);
+    void setOuterGeometry(const QRect& r);
     QStringList files;
     int current = 0;
+    QRect outer;
     SlidePane* slidePane;
 };
 
