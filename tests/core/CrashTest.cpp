@@ -1,0 +1,63 @@
+#include "Guards.h"
+#include "ImageFixtures.h"
+#include "TempHome.h"
+#include "image/ExifFile.h"
+#include "image/ExivMetadata.h"
+#include "image/ImageIO.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace zentrova;
+using namespace zentrova::test;
+
+// A process that rewrites pictures is killed (SIGKILL) at random moments, again and again. Afterwards every
+// picture is still at its place, decodes whole, and its EXIF reads: a rewrite is complete before it
+// replaces the picture, or it never happened.
+TEST(Crash, KilledRewritesLeaveEveryPictureWhole)
+{
+    TempHome home;
+    QStringList files;
+    QMap<QString, QSet<QSize>> sizes; // what a picture may measure: turned or not
+    auto add = [&](const QString& path, QSize size) {
+        files << path;
+        sizes[path] = {size, size.transposed()};
+    };
+    add(writeImage(home.path() + "/plain.jpg", gradientImage({64, 48})), {64, 48});
+    for (const char* name : {"NikonD70.jpg", "Canon1DmkIII.jpg", "HMD_Nokia_8.3_5G.jpg"}) {
+        const QString copy = home.path() + "/" + name;
+        ASSERT_TRUE(QFile::copy(QString(ZENTROVA_TESTDATA "/camera/") + name, copy));
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::WriteOwner);
+        add(copy, ImageIO::read(copy).size());
+    }
+    add(writeImage(home.path() + "/shot.png", gradientImage({40, 20})), {40, 20});
+
+    QRandomGenerator random(20261212);
+    for (int round = 0; round < 25; ++round) {
+        QProcess worker;
+        worker.start(REWRITE_WORKER, files);
+        ASSERT_TRUE(worker.waitForReadyRead(10000)) << "round " << round;
+        QThread::msleep(random.bounded(5, 400));
+        worker.kill(); // SIGKILL: no clean-up of any kind
+        ASSERT_TRUE(worker.waitForFinished(10000));
+
+        for (const QString& f : files) {
+            SCOPED_TRACE(QString("round %1, %2").arg(round).arg(QFileInfo(f).fileName()).toStdString());
+            ASSERT_TRUE(QFileInfo::exists(f)) << "the picture is gone";
+            QString error;
+            const QImage image = ImageIO::read(f, &error);
+            ASSERT_FALSE(image.isNull()) << error.toStdString();
+            EXPECT_TRUE(sizes[f].contains(image.size()));
+            if (f.endsWith(".jpg")) {
+                ExifFile::Contents contents;
+                EXPECT_TRUE(ExifFile::read(f, &contents, &error)) << error.toStdString();
+            }
+        }
+        EXPECT_EQ(QDir(home.path()).entryList({"*.errored"}), QStringList());
+    }
+}

@@ -1,0 +1,32 @@
+// Rewrites the pictures named on its command line for ever, the way the organizer does: album names added
+// and removed, dates stamped, quarter turns. The crash test kills it at random moments and then checks
+// that every picture is whole. Prints "ready" once it has started writing.
+#include "image/ExifTagUtil.h"
+#include "image/ImageDateTime.h"
+#include "image/ImageProcessor.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QStringList>
+
+#include <cstdio>
+
+using namespace zentrova;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList files = app.arguments().mid(1);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (long round = 0;; ++round) {
+        for (const QString& f : files) {
+            switch (round % 4) {
+            case 0: ExifTagUtil::addImageAlbumTag(f, QStringLiteral("Album%1").arg(round % 7), false); break;
+            case 1: ExifTagUtil::removeImageAlbumTag(f, QStringLiteral("Album%1").arg((round - 1) % 7)); break;
+            case 2: ImageDateTime::setImageDateTime(f, QDateTime::fromSecsSinceEpoch(1262304000 + round * 3600)); break;
+            case 3: ImageProcessor::rotateImage90Degrees(f, true); break;
+            }
+        }
+    }
+}
