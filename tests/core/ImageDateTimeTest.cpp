@@ -289,7 +289,8 @@ TEST_F(ImageDateTimeFile, ATimeTheClocksSkippedStillGivesAPictureDate)
 TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAside)
 {
     // The date tree, the image panel and an album command can reach one picture at once; each rewrite
-    // waits for the other, and the date read before a stamp is the one stamped.
+    // waits for the other. The stamped date is the modification time read under the picture's lock: the
+    // original one, or the time of an album write that came first.
     const AlbumRegistryGuard registry;
     QStringList files;
     QList<QDateTime> dates;
@@ -298,6 +299,7 @@ TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAs
         dates << local(2015, 1 + i % 12, 1 + i % 28, 10, i, 0);
         setModified(files.last(), dates.last());
     }
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
     std::vector<std::thread> threads;
     for (int t = 0; t < 3; ++t)
         threads.emplace_back([&, t] {
@@ -313,7 +315,11 @@ TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAs
     EXPECT_EQ(QDir(home.path()).entryList({"*.errored", "*.tmp", "exif*tmp"}), QStringList());
     for (int i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i].toStdString());
-        EXPECT_EQ(exifField(files[i], ExifTag::CREATE_DATE), ImageDateTime::formatExifDate(dates[i]).toLatin1());
+        const QByteArray stamped = exifField(files[i], ExifTag::CREATE_DATE);
+        const std::optional<QDateTime> date = ImageDateTime::parseExifDate(QString::fromLatin1(stamped));
+        ASSERT_TRUE(date.has_value()) << stamped.toStdString();
+        EXPECT_TRUE(*date == dates[i] || *date >= started) << stamped.toStdString();
+        EXPECT_EQ(exifField(files[i], ExifTag::DATE_TIME_ORIGINAL), stamped);
         EXPECT_EQ(ExifTagUtil::getAlbumTags(files[i]), QStringList{"Trip"});
     }
 }

@@ -129,6 +129,7 @@ TEST_F(Chooser, OpenTakesTheSelectedTypedOrShownFolder)
          {pics + "/a.Jpg", sub}},
         {"a double click walks in, then Open takes that folder",
          [](FileFolderChooser* d, QListView* v) {
+             d->selectFile("sub"); // as the preselection leaves it in the name field
              const QModelIndex i = named(v, "sub");
              v->scrollTo(i);
              QTest::qWait(50);

@@ -71,6 +71,11 @@ FileFolderChooser::FileFolderChooser(QWidget* parent, const ChooserRequest& r) :
     setProxyModel(new NameFilter(r.filters, this));
     for (const QString& pre : r.preselect)
         selectFile(pre);
+    // A name left in the field (the preselection) means nothing in the folder walked into.
+    connect(this, &QFileDialog::directoryEntered, this, [this] {
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            edit->clear();
+    });
     // The dialog switches Open off while nothing is selected; here nothing selected means the shown folder.
     if (auto* box = findChild<QDialogButtonBox*>())
         if (QPushButton* open = box->button(QDialogButtonBox::Open))
