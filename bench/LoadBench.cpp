@@ -2,7 +2,7 @@
 // from loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer
 // on the UI thread notes every gap). Offscreen; the home folder is a temporary one.
 #include "models/FileTableModel.h"
-#include "ui/ZentrovaFrame.h"
+#include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // waits, so it is reported apart: "decode+labels" is the time after the loader took the request.
 #include "models/FileTableModel.h"
 #include "table/FileTable.h"
-#include "ui/SlidePane.h"
-#include "ui/ZentrovaFrame.h"
+#include "widgets/SlidePane.h"
+#include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // /tmp/corpus24mp, e.g. make_corpus.sh -n 3 -b 1 -s 6000x4000). Runs on the offscreen platform.
 #include "image/TransitionEffect.h"
 #include "thread/SlideTimer.h"
-#include "ui/SlidePane.h"
+#include "widgets/SlidePane.h"
 
 #include <QApplication>
 #include <QDirIterator>

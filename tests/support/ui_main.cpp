@@ -1,4 +1,4 @@
-#include "ui/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QApplication>
 

@@ -12,9 +12,9 @@
 #include "tree/FileTree.h"
 #include "table/DataSizedTableColumnModel.h"
 #include "table/FileTable.h"
-#include "ui/ImagePreviewDialog.h"
-#include "ui/SlidePane.h"
-#include "ui/ThumbnailPanel.h"
+#include "widgets/ImagePreviewDialog.h"
+#include "widgets/SlidePane.h"
+#include "widgets/ThumbnailPanel.h"
 
 #include <QApplication>
 #include <QDirIterator>

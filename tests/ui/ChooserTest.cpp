@@ -1,8 +1,8 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
-#include "ui/FileFolderChooser.h"
-#include "ui/WidgetPrompter.h"
+#include "widgets/FileFolderChooser.h"
+#include "widgets/WidgetPrompter.h"
 
 #include <QApplication>
 #include <QComboBox>

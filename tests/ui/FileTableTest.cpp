@@ -6,7 +6,7 @@
 #include "renderers/GeneralTableCellRenderer.h"
 #include "table/DataSizedTableColumnModel.h"
 #include "table/FileTable.h"
-#include "table/TableFileNameFilterDialog.h"
+#include "features/filters/TableFileNameFilterDialog.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "WaitUntil.h"
 #include "image/SlideGeometry.h"
 #include "image/TransitionEffect.h"
-#include "ui/ImagePreviewDialog.h"
-#include "ui/SlidePane.h"
-#include "ui/ThumbnailPanel.h"
+#include "widgets/ImagePreviewDialog.h"
+#include "widgets/SlidePane.h"
+#include "widgets/ThumbnailPanel.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 #include "app/ZentrovaMain.h"
 
-#include "ui/AboutDialog.h"
-#include "ui/Resources.h"
-#include "ui/WidgetPrompter.h"
-#include "ui/ZentrovaFrame.h"
+#include "shell/AboutDialog.h"
+#include "widgets/Resources.h"
+#include "widgets/WidgetPrompter.h"
+#include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
 #include "util/CommandLine.h"
 #include "util/Console.h"

@@ -2,7 +2,7 @@
 
 #include "models/FileTreeModel.h"
 #include "thread/WorkerThread.h"
-#include "ui/UiThread.h"
+#include "widgets/UiThread.h"
 #include "util/Prompter.h"
 
 #include <QAction>

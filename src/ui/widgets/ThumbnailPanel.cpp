@@ -1,6 +1,6 @@
-#include "ui/ThumbnailPanel.h"
+#include "widgets/ThumbnailPanel.h"
 
-#include "ui/UiThread.h"
+#include "widgets/UiThread.h"
 
 #include "image/ImageIO.h"
 #include "image/Resampler.h"

@@ -1,7 +1,7 @@
-#include "ui/WidgetPrompter.h"
+#include "widgets/WidgetPrompter.h"
 
-#include "ui/DelayDialog.h"
-#include "ui/FileFolderChooser.h"
+#include "widgets/DelayDialog.h"
+#include "widgets/FileFolderChooser.h"
 
 #include <QApplication>
 #include <QFileDialog>

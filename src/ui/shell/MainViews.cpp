@@ -1,11 +1,11 @@
-#include "ui/MainViews.h"
+#include "shell/MainViews.h"
 
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
 #include "table/FileTable.h"
 #include "tree/FileTree.h"
-#include "ui/SlidePane.h"
-#include "ui/ThumbnailPanel.h"
+#include "widgets/SlidePane.h"
+#include "widgets/ThumbnailPanel.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>

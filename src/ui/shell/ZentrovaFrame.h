@@ -2,8 +2,8 @@
 
 #include "event/BusyListener.h"
 #include "models/TableFileNameFilter.h"
-#include "ui/MainMenus.h"
-#include "ui/MainViews.h"
+#include "shell/MainMenus.h"
+#include "shell/MainViews.h"
 #include "util/MainSettings.h"
 
 #include <QFont>

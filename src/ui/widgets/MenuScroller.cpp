@@ -1,4 +1,4 @@
-#include "ui/MenuScroller.h"
+#include "widgets/MenuScroller.h"
 
 #include <QAction>
 #include <QLabel>

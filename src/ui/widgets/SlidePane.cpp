@@ -1,9 +1,9 @@
-#include "ui/SlidePane.h"
+#include "widgets/SlidePane.h"
 
 #include "image/ImageIO.h"
 #include "image/TransitionEffect.h"
-#include "ui/TransitionThreader.h"
-#include "ui/UiThread.h"
+#include "widgets/TransitionThreader.h"
+#include "widgets/UiThread.h"
 #include "util/Console.h"
 
 #include <QApplication>

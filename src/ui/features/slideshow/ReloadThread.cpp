@@ -1,8 +1,8 @@
-#include "ui/ReloadThread.h"
+#include "features/slideshow/ReloadThread.h"
 
 #include "models/FileTableModel.h"
 #include "thread/SlideTimer.h"
-#include "ui/ZentrovaFrame.h"
+#include "shell/ZentrovaFrame.h"
 #include "util/Prompter.h"
 
 #include <chrono>

@@ -1,7 +1,7 @@
-#include "ui/FileIndexProgressBar.h"
+#include "widgets/FileIndexProgressBar.h"
 
-#include "ui/Resources.h"
-#include "ui/UiThread.h"
+#include "widgets/Resources.h"
+#include "widgets/UiThread.h"
 #include "util/ProgressCaption.h"
 
 #include <QGuiApplication>

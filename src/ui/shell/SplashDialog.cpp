@@ -1,6 +1,6 @@
-#include "ui/SplashDialog.h"
+#include "shell/SplashDialog.h"
 
-#include "ui/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ui/ImageLoaderThread.h"
+#include "widgets/ImageLoaderThread.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "table/TableFileNameFilterDialog.h"
+#include "features/filters/TableFileNameFilterDialog.h"
 
-#include "ui/Resources.h"
+#include "widgets/Resources.h"
 #include "util/Prompter.h"
 
 #include <QButtonGroup>

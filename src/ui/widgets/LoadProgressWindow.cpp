@@ -1,6 +1,6 @@
-#include "ui/LoadProgressWindow.h"
+#include "widgets/LoadProgressWindow.h"
 
-#include "ui/UiThread.h"
+#include "widgets/UiThread.h"
 
 #include <QGuiApplication>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
-#include "ui/TransitionThreader.h"
+#include "widgets/TransitionThreader.h"
 
 #include "image/TransitionEffect.h"
-#include "ui/SlidePane.h"
+#include "widgets/SlidePane.h"
 
 #include <chrono>
 

@@ -1,6 +1,6 @@
-#include "ui/AboutDialog.h"
+#include "shell/AboutDialog.h"
 
-#include "ui/Resources.h"
+#include "widgets/Resources.h"
 #include "util/AppLog.h"
 #include "util/RuntimeInfo.h"
 

@@ -1,4 +1,4 @@
-#include "ui/FileFolderChooser.h"
+#include "widgets/FileFolderChooser.h"
 
 #include <QDialogButtonBox>
 #include <QDir>

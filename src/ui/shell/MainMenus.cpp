@@ -1,4 +1,4 @@
-#include "ui/MainMenus.h"
+#include "shell/MainMenus.h"
 
 #include <QAction>
 #include <QActionGroup>

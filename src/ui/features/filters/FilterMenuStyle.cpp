@@ -1,4 +1,4 @@
-#include "ui/FilterMenuStyle.h"
+#include "features/filters/FilterMenuStyle.h"
 
 #include "models/TableFileNameFilter.h"
 

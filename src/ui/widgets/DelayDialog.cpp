@@ -1,8 +1,8 @@
-#include "ui/DelayDialog.h"
+#include "widgets/DelayDialog.h"
 
 #include "thread/InterruptibleSleep.h"
 #include "thread/WorkerThread.h"
-#include "ui/Resources.h"
+#include "widgets/Resources.h"
 
 #include <QFrame>
 #include <QGuiApplication>

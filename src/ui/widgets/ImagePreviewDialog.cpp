@@ -1,8 +1,8 @@
-#include "ui/ImagePreviewDialog.h"
+#include "widgets/ImagePreviewDialog.h"
 
 #include "image/SlideGeometry.h"
-#include "ui/Resources.h"
-#include "ui/SlidePane.h"
+#include "widgets/Resources.h"
+#include "widgets/SlidePane.h"
 
 #include <QAction>
 #include <QApplication>
