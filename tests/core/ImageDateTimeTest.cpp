@@ -5,6 +5,7 @@
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/JpegSegments.h"
+#include "util/Names.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,8 +111,10 @@ TEST(ImageDateTimeText, JpegNamesAndMonthNames)
         EXPECT_TRUE(ImageDateTime::isJpegName(yes)) << yes;
     for (const char* no : {"a.jpe", "a.jfif", "a.png", "jpg", "a.jpg.errored"})
         EXPECT_FALSE(ImageDateTime::isJpegName(no)) << no;
-    EXPECT_EQ(ImageDateTime::MONTH_NAMES[1], "Febuary");
-    EXPECT_EQ(ImageDateTime::MONTH_NAMES[11], "December");
+    EXPECT_EQ(Names::monthName(2), "Febuary");
+    EXPECT_EQ(Names::monthName(12), "December");
+    EXPECT_EQ(Names::monthName(0), "");
+    EXPECT_EQ(Names::monthName(13), "");
 }
 
 class ImageDateTimeFile : public TempHomeTest {};

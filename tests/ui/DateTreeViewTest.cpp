@@ -2,7 +2,9 @@
 #include "PaintWhileWorking.h"
 #include "ScriptedPrompter.h"
 #include "Guards.h"
+#include "FakeHost.h"
 #include "TempHome.h"
+#include "features/filecommands/FileCommandsController.h"
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
 #include "tree/FileTree.h"
@@ -30,6 +32,7 @@ protected:
         files = {dated("a.png", {2010, 1, 4}), dated("b.png", {2010, 1, 4}), dated("c.png", {2010, 2, 1}), dated("d.png", {2011, 3, 2})};
         tree.setTree(&view);
         view.setTreeModel(&tree);
+        view.setDeleter(&commands);
         table.setFiles(files);
         view.resize(400, 500);
         view.show();
@@ -68,6 +71,8 @@ protected:
     QStringList files;
     FileTableModel table;
     FileTreeModel tree{&table};
+    FakeHost host{prompter, &table};
+    FileCommandsController commands{host, {}, [] { return nullptr; }};
     FileTree view;
 };
 

@@ -1,7 +1,9 @@
 #include "PaintWhileWorking.h"
 #include "ScriptedPrompter.h"
 #include "Guards.h"
+#include "FakeHost.h"
 #include "TempHome.h"
+#include "features/filecommands/FileCommandsController.h"
 #include "models/FileTableModel.h"
 #include "renderers/GeneralTableCellRenderer.h"
 #include "table/DataSizedTableColumnModel.h"
@@ -45,6 +47,7 @@ protected:
             files << home.write(n, QByteArray(10, 'x'));
         model.setFiles(files);
         table.setFileTableModel(&model);
+        table.setDeleter(&commands);
         table.resize(500, 300);
         table.show();
         QApplication::setActiveWindow(&table);
@@ -60,7 +63,15 @@ protected:
     PrompterGuard current{&prompter};
     QStringList files;
     FileTableModel model;
+    FakeHost host{prompter, &model};
+    FileCommandsController commands{host, {}, [] { return nullptr; }};
     FileTable table;
+    // The files leave the disk on a worker of the host's.
+    bool exists(const QString& f)
+    {
+        host.jobs().waitForAll();
+        return QFileInfo::exists(f);
+    }
 };
 
 } // namespace
@@ -71,16 +82,16 @@ TEST_F(FileTableTest, DeleteAsksShiftDeleteDoesNot)
     expectDeleteQuestion(Prompter::CANCEL);
     QTest::keyClick(&table, Qt::Key_Delete);
     EXPECT_EQ(model.getRowCount(), 4);
-    EXPECT_TRUE(QFileInfo::exists(files[1]));
+    EXPECT_TRUE(exists(files[1]));
 
     expectDeleteQuestion(Prompter::OK);
     QTest::keyClick(&table, Qt::Key_Delete);
-    EXPECT_FALSE(QFileInfo::exists(files[1]));
+    EXPECT_FALSE(exists(files[1]));
     EXPECT_EQ(model.getFileList(), (QStringList{files[0], files[2], files[3]}));
     EXPECT_EQ(table.getSelectedFile(), files[2]) << "the next row is selected";
 
     QTest::keyClick(&table, Qt::Key_Delete, Qt::ShiftModifier);
-    EXPECT_FALSE(QFileInfo::exists(files[2]));
+    EXPECT_FALSE(exists(files[2]));
     EXPECT_EQ(model.getRowCount(), 2);
     EXPECT_EQ(prompter.pending(), 0);
     EXPECT_EQ(prompter.transcript().size(), 2);

@@ -10,6 +10,8 @@
 #include "widgets/LoadProgressWindow.h"
 #include "features/slideshow/ReloadThread.h"
 #include "widgets/SlidePane.h"
+#include "features/filters/TableFiltersController.h"
+#include "features/loading/LoadCommandsController.h"
 #include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
 #include "util/StartDir.h"
@@ -212,7 +214,7 @@ TEST_F(MainWindow, FirstShowAsksWhatToLoadWithoutAStartFolder)
 {
     const QString root = library();
     prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 2); // "Ignore and do nothing"
-    frame->this_windowOpened();
+    frame->loading().this_windowOpened();
     EXPECT_EQ(frame->catalogue().getRowCount(), 0);
 
     PromptAnswer chosen;
@@ -221,7 +223,7 @@ TEST_F(MainWindow, FirstShowAsksWhatToLoadWithoutAStartFolder)
     chosen.folder = home.path();
     prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 1); // "Just load a directory"
     prompter.expect(Prompt::Kind::Chooser, "Select a directory or image to load", chosen);
-    frame->this_windowOpened();
+    frame->loading().this_windowOpened();
     settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 3);
     EXPECT_EQ(frame->settings().valueOr(MainSettings::LASTDIR, QString()), home.path());
@@ -230,7 +232,7 @@ TEST_F(MainWindow, FirstShowAsksWhatToLoadWithoutAStartFolder)
 
     prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 0); // "Load and set as default"
     prompter.expect(Prompt::Kind::Chooser, "Choose a default directory to load when starting", chosen);
-    frame->this_windowOpened();
+    frame->loading().this_windowOpened();
     settle();
     EXPECT_EQ(StartDir::startUpDir(), root);
     EXPECT_EQ(prompter.pending(), 0);
@@ -238,7 +240,7 @@ TEST_F(MainWindow, FirstShowAsksWhatToLoadWithoutAStartFolder)
     // Set, but deleted since: it counts as not set.
     QDir(root).removeRecursively();
     prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 2);
-    frame->this_windowOpened();
+    frame->loading().this_windowOpened();
     EXPECT_EQ(prompter.pending(), 0);
 }
 
@@ -248,31 +250,31 @@ TEST_F(MainWindow, TableFiltersMenuAddsSwitchesRemovesAndPersists)
     settle();
     using P = TableFileNameFilter::Position;
     QString preset;
-    frame->filterDialog = [&](const QString& text) {
+    frame->filters().filterDialog = [&](const QString& text) {
         preset = text;
         return std::optional<TableFileNameFilter>(TableFileNameFilter("jpg", false, P::ENDS_WITH, false));
     };
-    frame->jmiAddTableFilter_actionPerformed();
+    frame->filters().jmiAddTableFilter_actionPerformed();
     settle();
     EXPECT_EQ(preset, "a.png") << "preset from the selected row";
-    ASSERT_EQ(frame->filterItems().size(), 1);
-    QAction* item = frame->filterItems()[0];
+    ASSERT_EQ(frame->filters().filterItems().size(), 1);
+    QAction* item = frame->filters().filterItems()[0];
     EXPECT_EQ(item->text(), "Exclude ending with \"jpg\" [ignore case]");
     EXPECT_TRUE(item->isChecked());
     EXPECT_TRUE(item->font().bold());
     EXPECT_EQ(item->font().pointSize(), 14);
-    EXPECT_TRUE(frame->anyFilterChecked());
+    EXPECT_TRUE(frame->filters().anyFilterChecked());
     EXPECT_EQ(names(frame->catalogue().getFileList()), (QStringList{"a.png", "PHOTO.JPEG"}));
 
     prompter.expect(Prompt::Kind::Message, "Message", {}, QString("Table already has this filter on it"));
-    frame->jmiAddTableFilter_actionPerformed();
-    EXPECT_EQ(frame->filterItems().size(), 1);
+    frame->filters().jmiAddTableFilter_actionPerformed();
+    EXPECT_EQ(frame->filters().filterItems().size(), 1);
     EXPECT_EQ(prompter.pending(), 0);
 
     item->setChecked(false);
     settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 3);
-    EXPECT_FALSE(frame->anyFilterChecked());
+    EXPECT_FALSE(frame->filters().anyFilterChecked());
     item->setChecked(true);
     settle();
     EXPECT_EQ(frame->catalogue().getRowCount(), 2);
@@ -285,17 +287,17 @@ TEST_F(MainWindow, TableFiltersMenuAddsSwitchesRemovesAndPersists)
     // A restart restores the filter, switched off.
     frame.reset();
     frame = std::make_unique<ZentrovaFrame>(std::nullopt, &prompter, 0);
-    ASSERT_EQ(frame->filterItems().size(), 1);
-    EXPECT_FALSE(frame->filterItems()[0]->isChecked());
-    frame->removeFilters(false);
+    ASSERT_EQ(frame->filters().filterItems().size(), 1);
+    EXPECT_FALSE(frame->filters().filterItems()[0]->isChecked());
+    frame->filters().removeFilters(false);
     settle();
-    EXPECT_TRUE(frame->filterItems().isEmpty());
+    EXPECT_TRUE(frame->filters().filterItems().isEmpty());
     QStringList texts;
     for (QAction* a : frame->menus().jmTableFilters->actions())
         texts << (a->isSeparator() ? "-" : a->text());
     EXPECT_EQ(texts, (QStringList{"Add Table Filter", "Remove Selected Filters", "Remove Uselected Filters"}));
-    frame->jmiAddTableFilter_actionPerformed(); // no rows: nothing
-    EXPECT_TRUE(frame->filterItems().isEmpty());
+    frame->filters().jmiAddTableFilter_actionPerformed(); // no rows: nothing
+    EXPECT_TRUE(frame->filters().filterItems().isEmpty());
 }
 
 TEST_F(MainWindow, RotateCommandsTurnTheSelectionAndReloadSelectingIt)
@@ -403,7 +405,7 @@ TEST_F(MainWindow, TheReloaderHandsTheShowTheNewestFirstAndReportsPauses)
     }
     SlidePane pane;
     SlideTimer timer(&pane, {});
-    ReloadThread reloader(frame.get(), [&] { return &timer; });
+    ReloadThread reloader(*frame, frame->reloaderSlot(), [&] { return &timer; });
     reloader.setDelay(200);
     frame->setReloader(&reloader);
     reloader.start();
@@ -454,10 +456,10 @@ TEST_F(MainWindow, FilterItemsAndTheMenuTitleAreColouredByTheirState)
 {
     frame->loadDir(library(), true);
     settle();
-    frame->filterDialog = [](const QString&) {
+    frame->filters().filterDialog = [](const QString&) {
         return std::optional<TableFileNameFilter>(TableFileNameFilter("a", true, TableFileNameFilter::Position::CONTAINS, true));
     };
-    frame->jmiAddTableFilter_actionPerformed();
+    frame->filters().jmiAddTableFilter_actionPerformed();
     auto countColour = [](const QImage& image, const QRect& area, auto test) {
         int n = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -473,10 +475,10 @@ TEST_F(MainWindow, FilterItemsAndTheMenuTitleAreColouredByTheirState)
     EXPECT_GT(countColour(bar->grab().toImage(), title, red), 0) << "red while a filter is on";
     QMenu* menu = frame->menus().jmTableFilters;
     menu->resize(menu->sizeHint());
-    const QRect itemArea = menu->actionGeometry(frame->filterItems()[0]);
+    const QRect itemArea = menu->actionGeometry(frame->filters().filterItems()[0]);
     EXPECT_GT(countColour(menu->grab().toImage(), itemArea, darkBlue), 0) << "dark blue while checked";
 
-    frame->filterItems()[0]->setChecked(false);
+    frame->filters().filterItems()[0]->setChecked(false);
     settle();
     EXPECT_EQ(countColour(bar->grab().toImage(), title, red), 0) << "black again";
     EXPECT_EQ(countColour(menu->grab().toImage(), itemArea, darkBlue), 0) << "grey when unchecked";
@@ -525,7 +527,7 @@ TEST_F(MainWindow, CatalogueCommandsWaitBehindALoadSoNoPictureIsSetAside)
         writeImage(home.path() + QString("/many/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')), gradientImage({8, 8}));
     frame->loadDir(home.path() + "/many", true);
     settle();
-    frame->filterDialog = [](const QString&) {
+    frame->filters().filterDialog = [](const QString&) {
         return std::optional<TableFileNameFilter>(TableFileNameFilter("p0", true, TableFileNameFilter::Position::BEGINS_WITH, true));
     };
     // Two threads inside a catalogue change at once would be two date tree builds at once.
@@ -541,13 +543,13 @@ TEST_F(MainWindow, CatalogueCommandsWaitBehindALoadSoNoPictureIsSetAside)
         }
     } overlap;
     frame->catalogue().addTableModelListener(&overlap);
-    frame->jmiAddTableFilter_actionPerformed();
+    frame->filters().jmiAddTableFilter_actionPerformed();
     for (int round = 0; round < 4; ++round) {
         // Every picture loses its date again, so each build stamps them all.
         for (const QFileInfo& f : QDir(home.path() + "/many").entryInfoList({"*.jpg"}))
             writeImage(f.absoluteFilePath(), gradientImage({8, 8}));
         frame->reload();
-        frame->filterItems()[0]->setChecked(round % 2 == 0);
+        frame->filters().filterItems()[0]->setChecked(round % 2 == 0);
         emit frame->views().fileTable->horizontalHeader()->sectionDoubleClicked(FileTableModel::NAME_COLUMN);
         settle();
     }
@@ -561,13 +563,13 @@ TEST_F(MainWindow, FilterNamesShowTheirAmpersandAndDeleteWithoutSelectionSaysSo)
 {
     frame->loadDir(library(), true);
     settle();
-    frame->filterDialog = [](const QString&) {
+    frame->filters().filterDialog = [](const QString&) {
         return std::optional<TableFileNameFilter>(TableFileNameFilter("a&b", true, TableFileNameFilter::Position::CONTAINS, true));
     };
-    frame->jmiAddTableFilter_actionPerformed();
+    frame->filters().jmiAddTableFilter_actionPerformed();
     settle();
-    ASSERT_EQ(frame->filterItems().size(), 1);
-    QAction* item = frame->filterItems()[0];
+    ASSERT_EQ(frame->filters().filterItems().size(), 1);
+    QAction* item = frame->filters().filterItems()[0];
     EXPECT_EQ(item->text(), "Include containing \"a&&b\" [match case]") << "a menu shows && as one &";
     EXPECT_EQ(frame->catalogue().getRowCount(), 0);
     item->setChecked(false); // found by its description, not by the doubled text

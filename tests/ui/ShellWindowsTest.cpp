@@ -8,6 +8,7 @@
 #include "widgets/FileIndexProgressBar.h"
 #include "widgets/MenuScroller.h"
 #include "shell/ZentrovaFrame.h"
+#include "widgets/ToolTipSwitch.h"
 #include "util/AppLog.h"
 #include "util/AppPaths.h"
 #include "util/DeleteOnExit.h"
@@ -190,7 +191,7 @@ TEST(ZentrovaFrame, BuildsTitledWithHelpMenuAndStoresLogging)
     ZentrovaFrame frame(std::nullopt, &prompter, 0);
     EXPECT_EQ(frame.windowTitle(), "Zentrova v1.3.4");
     EXPECT_FALSE(frame.windowIcon().isNull());
-    QAction* logging = frame.findMenuItem("Help", "Logging On");
+    QAction* logging = frame.menus().find("Help", "Logging On");
     ASSERT_NE(logging, nullptr);
     EXPECT_TRUE(logging->isChecked());
     logging->trigger();
@@ -198,15 +199,15 @@ TEST(ZentrovaFrame, BuildsTitledWithHelpMenuAndStoresLogging)
     stored.loadProps();
     EXPECT_EQ(stored.value("logging"), "false");
 
-    QAction* tips = frame.findMenuItem("Help", "Show Tool Tips");
+    QAction* tips = frame.menus().find("Help", "Show Tool Tips");
     ASSERT_NE(tips, nullptr);
     EXPECT_TRUE(tips->isChecked());
     tips->trigger();
-    EXPECT_FALSE(ZentrovaFrame::toolTipsEnabled());
+    EXPECT_FALSE(ToolTipSwitch::isEnabled());
     tips->trigger();
-    EXPECT_TRUE(ZentrovaFrame::toolTipsEnabled());
+    EXPECT_TRUE(ToolTipSwitch::isEnabled());
 
-    ASSERT_NE(frame.findMenuItem("Help", "About"), nullptr);
+    ASSERT_NE(frame.menus().find("Help", "About"), nullptr);
     frame.jmiAbout_actionPerformed();
     bool found = false;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -1,5 +1,7 @@
 #include "data/CustomTreeNode.h"
 
+#include "util/Names.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -54,9 +56,15 @@ int NodeComparators::stringSort(const CustomTreeNode& a, const CustomTreeNode& b
 
 int NodeComparators::monthIndexOf(const QString& label)
 {
-    const QString lower = label.toLower();
-    const qsizetype i = MONTH_NAMES_LONG.indexOf(lower);
-    return int(i >= 0 ? i : MONTH_NAMES_SHORT.indexOf(lower));
+    // The long names are the picture dates' own; the short ones their first three letters.
+    const auto& names = Names::monthNames();
+    for (int i = 0; i < 12; ++i)
+        if (label.compare(names[std::size_t(i)], Qt::CaseInsensitive) == 0)
+            return i;
+    for (int i = 0; i < 12; ++i)
+        if (label.compare(names[std::size_t(i)].left(3), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 int NodeComparators::monthSort(const CustomTreeNode& a, const CustomTreeNode& b)

@@ -74,9 +74,6 @@ int monthSort(const CustomTreeNode& a, const CustomTreeNode& b);
 int monthIndexOf(const QString& label);
 // Pairs by their own rule; a node without a pair sorts first.
 int dualValue(const CustomTreeNode& a, const CustomTreeNode& b);
-inline const QStringList MONTH_NAMES_LONG = {"january", "febuary", "march", "april", "may", "june",
-                                             "july", "august", "september", "october", "november", "december"};
-inline const QStringList MONTH_NAMES_SHORT = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 } // namespace NodeComparators
 
 } // namespace zentrova

@@ -2,18 +2,13 @@
 
 #include "image/ImageDateTime.h"
 #include "util/FileUtil.h"
+#include "util/Names.h"
 #include "util/ProgressTarget.h"
 
 #include <QFileInfo>
 
 namespace zentrova {
 
-// Spelled out here: copying the picture-date table would depend on the order statics are built in.
-const std::array<QString, 12> FileDateTreeRoot::MONTH_NAMES = {
-    QStringLiteral("January"), QStringLiteral("Febuary"), QStringLiteral("March"),     QStringLiteral("April"),
-    QStringLiteral("May"),     QStringLiteral("June"),    QStringLiteral("July"),      QStringLiteral("August"),
-    QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December"),
-};
 const std::array<QString, 7> FileDateTreeRoot::DAYS_OF_WEEK = {
     QStringLiteral("Sunday"), QStringLiteral("Monday"), QStringLiteral("Tuesday"), QStringLiteral("Wednesday"),
     QStringLiteral("Thursday"), QStringLiteral("Friday"), QStringLiteral("Saturday"),
@@ -55,7 +50,7 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
             year = add(std::make_unique<SortingTreeNode>(yearLabel, &NodeComparators::monthSort));
         CustomTreeNode*& month = months[year][date.month()];
         if (!month)
-            month = year->add(std::make_unique<SortingTreeNode>(MONTH_NAMES[std::size_t(date.month() - 1)], &NodeComparators::dualValue));
+            month = year->add(std::make_unique<SortingTreeNode>(Names::monthName(date.month()), &NodeComparators::dualValue));
         CustomTreeNode*& day = days[month][date.day()];
         if (!day) {
             const QString display = DAYS_OF_WEEK[std::size_t(date.dayOfWeek() % 7)] + QLatin1Char(' ') + QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));

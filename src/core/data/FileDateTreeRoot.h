@@ -20,7 +20,6 @@ using TreePath = std::vector<CustomTreeNode*>;
 // list of files; a path to every file's leaf is kept by the file's absolute path.
 class FileDateTreeRoot : public SortingTreeNode {
 public:
-    static const std::array<QString, 12> MONTH_NAMES;
     static const std::array<QString, 7> DAYS_OF_WEEK; // index 0 is Sunday
     static inline const QString ROOT_LABEL = QStringLiteral("File Date Tree");
 

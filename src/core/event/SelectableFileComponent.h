@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zentrova {
@@ -28,11 +29,25 @@ public:
     virtual int getRowCount() const = 0;
 };
 
-// A view that deletes its selected files from the disk and the catalogue, asking first or not.
+// Who deletes files for the views: one implementation for every view that deletes.
+class FileDeleter {
+public:
+    virtual ~FileDeleter() = default;
+    // Asks first when told to (and stops on anything but OK), then takes the files out of the catalogue and
+    // off the disk; `afterwards` runs on the UI thread once they have left the catalogue.
+    virtual void deleteFiles(const QStringList& files, bool askFirst, std::function<void()> afterwards) = 0;
+};
+
+// A view that deletes its selected files from the disk and the catalogue, asking first or not, through
+// the deleter it was given (without one it deletes nothing).
 class FileDeleteComponent {
 public:
     virtual ~FileDeleteComponent() = default;
     virtual void deleleSeleted(bool askFirst) = 0;
+    void setDeleter(FileDeleter* d) { deleter = d; }
+
+protected:
+    FileDeleter* deleter = nullptr;
 };
 
 } // namespace zentrova

@@ -4,6 +4,7 @@
 #include "image/ExifFile.h"
 #include "image/ImageIO.h"
 #include "util/Console.h"
+#include "util/Names.h"
 #include "util/ProgressTarget.h"
 #include "util/Prompter.h"
 #include "util/ValueFile.h"
@@ -209,8 +210,7 @@ QByteArray ExifTagUtil::albumCommentFor(const QStringList& names)
 
 bool ExifTagUtil::isJpegFile(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName().toLower();
-    return name.endsWith(QLatin1String(".jpg")) || name.endsWith(QLatin1String(".jpeg"));
+    return Names::isJpegName(path);
 }
 
 std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file)

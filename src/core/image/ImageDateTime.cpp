@@ -3,6 +3,7 @@
 #include "image/ExifFile.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
+#include "util/Names.h"
 #include "util/PathLock.h"
 
 #include <QFile>
@@ -14,11 +15,6 @@
 
 namespace zentrova {
 
-const std::array<QString, 12> ImageDateTime::MONTH_NAMES = {
-    QStringLiteral("January"), QStringLiteral("Febuary"), QStringLiteral("March"),     QStringLiteral("April"),
-    QStringLiteral("May"),     QStringLiteral("June"),    QStringLiteral("July"),      QStringLiteral("August"),
-    QStringLiteral("September"), QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December"),
-};
 
 namespace {
 
@@ -153,8 +149,7 @@ QString styledTimeFormat(const QLocale& locale, ImageDateTime::Style style)
 
 bool ImageDateTime::isJpegName(const QString& path)
 {
-    const QString name = QFileInfo(path).fileName().toLower();
-    return name.endsWith(QLatin1String(".jpg")) || name.endsWith(QLatin1String("jpeg"));
+    return Names::isDatedJpegName(path);
 }
 
 std::optional<QDateTime> ImageDateTime::parseExifDate(const QString& text, QString* error)
@@ -250,7 +245,7 @@ std::optional<QString> ImageDateTime::getMonthString() const
 {
     if (!isValid())
         return std::nullopt;
-    return MONTH_NAMES[std::size_t(calendar.date().month() - 1)];
+    return Names::monthName(calendar.date().month());
 }
 
 std::optional<QString> ImageDateTime::getDateFileNameString() const

@@ -15,7 +15,6 @@ namespace zentrova {
 // carry no zone; they are local wall-clock time.
 class ImageDateTime {
 public:
-    static const std::array<QString, 12> MONTH_NAMES;
 
     enum class Style { FULL, LONG, MEDIUM, SHORT };
 

@@ -102,12 +102,10 @@ void Prompter::showNotice(const QString& text, int delayMs)
     ask(p);
 }
 
-bool Prompter::confirmFileDeletion()
+bool Prompter::confirmFileDeletion(Prompter& prompter)
 {
-    Prompter* prompter = current();
-    return prompter
-        && prompter->confirm(QStringLiteral("Delete Files Confirmation"), QStringLiteral("You are about to delete files.\n\nAre you sure?"),
-                             Prompt::Buttons::OkCancel, MessageType::Warning)
+    return prompter.confirm(QStringLiteral("Delete Files Confirmation"), QStringLiteral("You are about to delete files.\n\nAre you sure?"),
+                            Prompt::Buttons::OkCancel, MessageType::Warning)
         == OK;
 }
 

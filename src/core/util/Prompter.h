@@ -82,7 +82,8 @@ public:
     // A self-closing message window; does not wait.
     void showNotice(const QString& text, int delayMs);
     // "Delete Files Confirmation": true when the user answered OK. Without a prompter nothing is deleted.
-    static bool confirmFileDeletion();
+    // "Delete Files Confirmation": true only for OK.
+    static bool confirmFileDeletion(Prompter& prompter);
 };
 
 } // namespace zentrova

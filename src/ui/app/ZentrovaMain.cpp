@@ -68,14 +68,6 @@ QString ZentrovaMain::initLinux(const QString& xrdbProgram)
     return text;
 }
 
-void ZentrovaMain::exitNow(int status)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    DeleteOnExit::removeAll();
-    std::_Exit(status);
-}
-
 int ZentrovaMain::main(int argc, char** argv)
 {
     QStringList args;

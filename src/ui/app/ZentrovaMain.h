@@ -16,8 +16,6 @@ public:
     // Answers the log text of a successful run (empty on failure).
     static QString initLinux(const QString& xrdbProgram = QStringLiteral("xrdb"));
 
-    // Ends the process at once with the status, without emptying the temporary folder.
-    [[noreturn]] static void exitNow(int status);
 };
 
 } // namespace zentrova

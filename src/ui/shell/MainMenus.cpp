@@ -54,8 +54,9 @@ void collectDisabled(const QMenu* menu, const QString& prefix, QStringList* out)
 
 } // namespace
 
-void MainMenus::build(QMenuBar* bar, QWidget* owner)
+void MainMenus::build(QMenuBar* menuBar, QWidget* owner)
 {
+    bar = menuBar;
     jmFile = bar->addMenu(QStringLiteral("File"));
     jmiLoadImageFiles = jmFile->addAction(QStringLiteral("Load Image Files"));
     jmiImportZipfile = later(jmFile, QStringLiteral("Import Zipfile"));
@@ -72,27 +73,33 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     jmiExit = jmFile->addAction(QStringLiteral("Exit"));
 
     jmActions = bar->addMenu(QStringLiteral("Actions"));
-    for (const QString& batch : {QStringLiteral("Print"), QStringLiteral("Export"), QStringLiteral("Scaling")}) {
-        QMenu* sub = jmActions->addMenu(batch);
-        later(sub, batch == QLatin1String("Print") ? QStringLiteral("Print Batch")
-                   : batch == QLatin1String("Export") ? QStringLiteral("Export Batch")
-                                                      : QStringLiteral("Rescale Batch"));
-        later(sub, QStringLiteral("View Batch"));
-        later(sub, QStringLiteral("Clear Batch"));
-        sub->addSeparator();
-        later(sub, batch == QLatin1String("Print") ? QStringLiteral("Print Selected Files")
-                   : batch == QLatin1String("Export") ? QStringLiteral("Export Selected Files")
-                                                      : QStringLiteral("Scale Selected Files"));
-    }
+    QMenu* print = jmActions->addMenu(QStringLiteral("Print"));
+    jmiPrintBatch = later(print, QStringLiteral("Print Batch"));
+    jmiViewPrintBatch = later(print, QStringLiteral("View Batch"));
+    jmiClearPrintBatch = later(print, QStringLiteral("Clear Batch"));
+    print->addSeparator();
+    jmiPrintSelectedFiles = later(print, QStringLiteral("Print Selected Files"));
+    QMenu* exporting = jmActions->addMenu(QStringLiteral("Export"));
+    jmiExportBatch = later(exporting, QStringLiteral("Export Batch"));
+    jmiViewExportBatch = later(exporting, QStringLiteral("View Batch"));
+    jmiClearExportBatch = later(exporting, QStringLiteral("Clear Batch"));
+    exporting->addSeparator();
+    jmiExportSelectedFiles = later(exporting, QStringLiteral("Export Selected Files"));
+    QMenu* scaling = jmActions->addMenu(QStringLiteral("Scaling"));
+    jmiRescaleBatch = later(scaling, QStringLiteral("Rescale Batch"));
+    jmiViewRescaleBatch = later(scaling, QStringLiteral("View Batch"));
+    jmiClearRescaleBatch = later(scaling, QStringLiteral("Clear Batch"));
+    scaling->addSeparator();
+    jmiScaleSelectedFiles = later(scaling, QStringLiteral("Scale Selected Files"));
     jmActions->addSeparator();
-    later(jmActions, QStringLiteral("Print Preview Selected"));
-    later(jmActions, QStringLiteral("Rename Selected Files"));
+    jmiPrintPreviewSelected = later(jmActions, QStringLiteral("Print Preview Selected"));
+    jmiRenameSelectedFiles = later(jmActions, QStringLiteral("Rename Selected Files"));
     rotate = rotateItems(jmActions);
 
     jmSlideShow = bar->addMenu(QStringLiteral("Slide Show"));
-    later(jmSlideShow, QStringLiteral("Show Selected"));
-    later(jmSlideShow, QStringLiteral("Show All"));
-    later(jmSlideShow, QStringLiteral("Show All (auto reload)"));
+    jmiShowSelected = later(jmSlideShow, QStringLiteral("Show Selected"));
+    jmiShowAll = later(jmSlideShow, QStringLiteral("Show All"));
+    jmiShowAllAutoReload = later(jmSlideShow, QStringLiteral("Show All (auto reload)"));
     jmSlideShow->addSeparator();
     jckbmiUseTransitions = jmSlideShow->addAction(QStringLiteral("Use slide transitions"));
     jckbmiUseTransitions->setCheckable(true);
@@ -121,22 +128,34 @@ void MainMenus::build(QMenuBar* bar, QWidget* owner)
     jmiAbout = jmHelp->addAction(QStringLiteral("About"));
 
     fileTableMenu = new QMenu(owner);
-    QMenu* addTag = fileTableMenu->addMenu(QStringLiteral("Add album tag to selected files"));
-    later(addTag, QStringLiteral("New album tag"));
-    QMenu* removeTag = fileTableMenu->addMenu(QStringLiteral("Remove album tag form selected files"));
-    removeTag->setEnabled(false); // disabled while there are no album tags
+    jmAddAlbumTag = fileTableMenu->addMenu(QStringLiteral("Add album tag to selected files"));
+    jpmiNewAlbumTag = later(jmAddAlbumTag, QStringLiteral("New album tag"));
+    jmRemoveAlbumTag = fileTableMenu->addMenu(QStringLiteral("Remove album tag form selected files"));
+    jmRemoveAlbumTag->setEnabled(false); // disabled while there are no album tags
     fileTableMenu->addSeparator();
-    later(fileTableMenu, QStringLiteral("Mark for batch printing"));
-    later(fileTableMenu, QStringLiteral("Mark for batch exporting"));
-    later(fileTableMenu, QStringLiteral("Mark for batch rescaling"));
+    jpmiMarkForPrint = later(fileTableMenu, QStringLiteral("Mark for batch printing"));
+    jpmiMarkForExport = later(fileTableMenu, QStringLiteral("Mark for batch exporting"));
+    jpmiMarkForRescale = later(fileTableMenu, QStringLiteral("Mark for batch rescaling"));
     fileTableMenu->addSeparator();
-    later(fileTableMenu, QStringLiteral("Print selected files"));
-    later(fileTableMenu, QStringLiteral("Export selected files"));
-    later(fileTableMenu, QStringLiteral("Rescale selected files"));
+    jpmiPrintSelected = later(fileTableMenu, QStringLiteral("Print selected files"));
+    jpmiExportSelected = later(fileTableMenu, QStringLiteral("Export selected files"));
+    jpmiRescaleSelected = later(fileTableMenu, QStringLiteral("Rescale selected files"));
     fileTableMenu->addSeparator();
-    later(fileTableMenu, QStringLiteral("Rename selected files"));
+    jpmiRenameSelected = later(fileTableMenu, QStringLiteral("Rename selected files"));
     jpmiDeleteSelected = fileTableMenu->addAction(QStringLiteral("Delete selected files"));
     popupRotate = rotateItems(fileTableMenu);
+}
+
+QAction* MainMenus::find(const QString& menu, const QString& item) const
+{
+    for (const QMenu* top : {jmFile, jmActions, jmSlideShow, jmTableFilters, jmHelp}) {
+        if (top->title() != menu)
+            continue;
+        for (QAction* a : top->actions())
+            if (a->text() == item)
+                return a;
+    }
+    return nullptr;
 }
 
 QStringList MainMenus::disabledItems() const

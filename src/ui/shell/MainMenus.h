@@ -1,5 +1,9 @@
 #pragma once
 
+#include "features/filecommands/FileCommandsController.h"
+#include "features/filters/TableFiltersController.h"
+#include "features/loading/LoadCommandsController.h"
+
 #include <QList>
 #include <QString>
 
@@ -12,7 +16,8 @@ class QWidget;
 namespace zentrova {
 
 // The main window's menu bar and the popup menu of its views, every item with its text, order and kind.
-// Items whose commands are not built yet are present and disabled (see disabledItems()).
+// Each feature gets its own items (the structs below) and connects and enables them; items whose feature is
+// not built yet are present and disabled (see disabledItems()), each kept in a field for its feature.
 struct MainMenus {
     QMenu* jmFile = nullptr;
     QMenu* jmActions = nullptr;
@@ -20,6 +25,7 @@ struct MainMenus {
     QMenu* jmTableFilters = nullptr;
     QMenu* jmHelp = nullptr;
     QMenu* fileTableMenu = nullptr;
+    QMenuBar* bar = nullptr;
 
     QAction* jmiLoadImageFiles = nullptr;
     QAction* jmiImportZipfile = nullptr;
@@ -39,7 +45,6 @@ struct MainMenus {
     QAction* jmiAddTableFilter = nullptr;
     QAction* jmiRemoveSelectedFilters = nullptr;
     QAction* jmiRemoveUnselectedFilters = nullptr;
-    QAction* filterSeparator = nullptr;
 
     QAction* jmiFullScreenHotKeys = nullptr;
     QAction* jmiSlideShowHotKeys = nullptr;
@@ -49,7 +54,41 @@ struct MainMenus {
 
     QAction* jpmiDeleteSelected = nullptr;
 
+    // Items of features still to come, disabled until their controller takes them.
+    QAction* jmiPrintBatch = nullptr;
+    QAction* jmiViewPrintBatch = nullptr;
+    QAction* jmiClearPrintBatch = nullptr;
+    QAction* jmiPrintSelectedFiles = nullptr;
+    QAction* jmiExportBatch = nullptr;
+    QAction* jmiViewExportBatch = nullptr;
+    QAction* jmiClearExportBatch = nullptr;
+    QAction* jmiExportSelectedFiles = nullptr;
+    QAction* jmiRescaleBatch = nullptr;
+    QAction* jmiViewRescaleBatch = nullptr;
+    QAction* jmiClearRescaleBatch = nullptr;
+    QAction* jmiScaleSelectedFiles = nullptr;
+    QAction* jmiPrintPreviewSelected = nullptr;
+    QAction* jmiRenameSelectedFiles = nullptr;
+    QAction* jmiShowSelected = nullptr;
+    QAction* jmiShowAll = nullptr;
+    QAction* jmiShowAllAutoReload = nullptr;
+    QMenu* jmAddAlbumTag = nullptr;    // popup "Add album tag to selected files"
+    QAction* jpmiNewAlbumTag = nullptr;
+    QMenu* jmRemoveAlbumTag = nullptr; // popup "Remove album tag form selected files"
+    QAction* jpmiMarkForPrint = nullptr;
+    QAction* jpmiMarkForExport = nullptr;
+    QAction* jpmiMarkForRescale = nullptr;
+    QAction* jpmiPrintSelected = nullptr;
+    QAction* jpmiExportSelected = nullptr;
+    QAction* jpmiRescaleSelected = nullptr;
+    QAction* jpmiRenameSelected = nullptr;
+
     void build(QMenuBar* bar, QWidget* owner);
+    LoadItems loadItems() const { return {jmiLoadImageFiles, jmiSelectStartDir, jmiRemoveStartDir}; }
+    FilterItems filterItems() const { return {bar, jmTableFilters, jmiAddTableFilter, jmiRemoveSelectedFilters, jmiRemoveUnselectedFilters}; }
+    FileCommandItems fileCommandItems() const { return {rotate, popupRotate, jpmiDeleteSelected}; }
+    // The item of that text in the menu bar's menu of that title, or none.
+    QAction* find(const QString& menu, const QString& item) const;
     // "Menu > Submenu > Item" of every disabled item, for the record of what is still to come.
     QStringList disabledItems() const;
 };

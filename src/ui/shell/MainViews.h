@@ -23,6 +23,9 @@ class ThumbnailPanel;
 // The main window's contents from the outside in: the row count strip, the split pane, the three views
 // and the three tabs of the selected image.
 struct MainViews {
+    // The tabs of jtpFileViews.
+    enum Tab { FILE_VIEW = 0, TAG_VIEW = 1, DATE_VIEW = 2 };
+
     QWidget* central = nullptr;
     QLineEdit* jtfRowCount = nullptr;
     QSplitter* jspMain = nullptr;

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "event/BusyListener.h"
-#include "models/TableFileNameFilter.h"
+#include "features/slideshow/ReloaderSlot.h"
+#include "shell/FeatureHost.h"
 #include "shell/MainMenus.h"
 #include "shell/MainViews.h"
+#include "thread/JobRunner.h"
 #include "util/MainSettings.h"
 
 #include <QFont>
-#include <QMap>
 #include <QMainWindow>
+#include <QMap>
 #include <QRect>
 #include <QStringList>
 
@@ -18,24 +19,23 @@
 #include <mutex>
 #include <optional>
 
-class QAction;
-class QMenu;
-
 namespace zentrova {
 
+class FileCommandsController;
 class FileTableModel;
 class FileTreeModel;
-class ImageLoaderThread;
+class ImagePanel;
+class LoadCommandsController;
 class LoadProgressWindow;
-class ReloadThread;
 class LoadQueue;
 class Prompter;
-class SplashDialog;
+class ReloadThread;
+class TableFiltersController;
 
-// The main window: the catalogue in the "File View", "Tag View" and "Date View" tabs, the selected image with
-// its albums and data, the menus, loading and reloading. Loads run on the loader worker; the UI thread only
-// takes over what the worker built.
-class ZentrovaFrame : public QMainWindow, public BusyListener {
+// The main window: it builds the views and the menus, wires each feature to them and hosts the features
+// (FeatureHost). It owns the catalogue, the loads (one at a time on the loader worker) and the selected
+// image; each feature's logic lives in the feature's own controller.
+class ZentrovaFrame : public QMainWindow, public FeatureHost {
     Q_OBJECT
 public:
     static inline const QString TITLE = QStringLiteral("Zentrova v1.3.4");
@@ -46,7 +46,8 @@ public:
     static inline const QString CREDIT = QStringLiteral("Photo organizer for JPEG and PNG folders");
     static constexpr int SPLASH_MS = 2000;
 
-    // dir: the start-up folder (may be none). splashMs: how long each of the two splash logos shows.
+    // dir: the start-up folder (may be none). prompter: none asks nothing (every question answers "closed").
+    // splashMs: how long each of the two splash logos shows.
     ZentrovaFrame(std::optional<QString> dir, Prompter* prompter, int splashMs = SPLASH_MS);
     ~ZentrovaFrame() override;
 
@@ -58,71 +59,46 @@ public:
     // The orderly end: the temporary folder emptied, the window closed, status 0.
     void exit();
     void jmiAbout_actionPerformed();
-    QAction* findMenuItem(const QString& menu, const QString& item) const;
 
-    FileTableModel& catalogue() { return *table; }
     FileTreeModel& dateTreeModel() { return *tree; }
     MainViews& views() { return v; }
     MainMenus& menus() { return m; }
+    TableFiltersController& filters() { return *filterCommands; }
+    FileCommandsController& fileCommands() { return *fileCommandsController; }
+    LoadCommandsController& loading() { return *loadCommands; }
 
-    // Loading (the load dialog, one folder, a list of paths with the changed files to select afterwards).
-    void loadImageFiles();
     void loadDir(const QString& folder, bool sort);
-    void loadFiles(const QStringList& paths, bool sort) { loadFiles(paths, {}, sort); }
     void loadFiles(const QStringList& paths, const QStringList& changed, bool sort);
-    static QStringList recurseDirectory(const QString& folder);
-    void reload();
-    QStringList getLastLoad() const;
     QString rootdir() const { return root; }
-    // Blocks until every queued load has finished (tests).
+    // Blocks until every queued load has finished, running this thread's events meanwhile (tests).
     void waitForLoads();
-
-    void loadSelectedImage(const std::optional<QString>& file);
     std::optional<QString> currentSelectedFile() const;
-    void setBusy(bool busy) override;
-    void handleException(const QString& message);
     void relocateDivider();
-    void showNoSelectionMadeDialog();
-    // The files selected in the view whose tab shows.
-    QStringList currentViewSelection() const;
 
-    void setDefaultLoadDirectory(bool ask);
-    void removeDefaultLoadDirectory();
-    // Runs once, when the window is first shown: load the start folder or ask what to load.
-    void this_windowOpened();
-
-    // Reloads with the files given as changed, so that they end up selected.
-    void reload(const QStringList& changed);
-    void jmiRotate90Clockwise_actionPerformed();
-    void jmiRotate90CounterClockwise_actionPerformed();
-    void jmiRotate180_actionPerformed();
-    void jpmiDeleteSelected_actionPerformed();
-
-    // The "Table Filters" menu.
-    void jmiAddTableFilter_actionPerformed();
-    void removeFilters(bool checkedOnes);
-    void disableFilters();
-    void checkFilterMenu();
-    bool anyFilterChecked() const;
-    QList<QAction*> filterItems() const { return filterActions; }
     // The auto-reload interval from the "Auto Reloading Interval" items ("10 seconds" also picks "1 second").
     void setAutoReloadInterval();
     qint64 autoReloadInterval() const { return reloadInterval; }
-    // The reloader of an auto-reload slide show, if one runs.
-    ReloadThread* getReloader() const { return reloader.load(); }
-    void setReloader(ReloadThread* r) { reloader = r; }
-    // Blocks a worker thread until every queued load has ended (never call it on the UI thread).
-    void waitForLoadsToEnd() const;
+    ReloaderSlot& reloaderSlot() { return reloaders; }
+    ReloadThread* getReloader() const { return reloaders.get(); }
+    void setReloader(ReloadThread* r) { reloaders.set(r); }
     // What Escape does: end the process at once (tests put their own here).
     std::function<void()> exitSystem;
     LoadProgressWindow* loadProgress() const { return progressWindow; }
 
-    // Runs the filter dialog with its preset text; tests put their own answer here.
-    std::function<std::optional<TableFileNameFilter>(const QString&)> filterDialog;
-
-    // Tool tips of the whole program on or off ("Show Tool Tips").
-    static void setToolTipsEnabled(bool enabled);
-    static bool toolTipsEnabled();
+    // FeatureHost
+    QStringList currentViewSelection() const override;
+    void showNoSelectionMadeDialog() override;
+    FileTableModel& catalogue() override { return *table; }
+    void changeCatalogue(std::function<void()> change) override;
+    void reload(const QStringList& changed = {}) override;
+    QStringList getLastLoad() const override;
+    void loadFiles(const QStringList& paths, bool sort) override { loadFiles(paths, {}, sort); }
+    void waitForLoadsToEnd() const override;
+    Prompter& prompter() override { return *ask; }
+    JobRunner& jobs() override { return jobRunner; }
+    void setBusy(bool busy) override;
+    void handleException(const QString& message) override;
+    QWidget* window() override { return this; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,14 +112,12 @@ private:
     void showSplash();
     void runLoad(const QStringList& paths, const QStringList& changed, bool sort);
     void showSelectionOfCurrentView();
-    QAction* addFilterItem(const TableFileNameFilter& filter, bool checked);
-    void filterItemToggled(QAction* item, bool checked);
-    void restoreFilters();
-    // Runs a change of the catalogue on the loader, after every load requested before it.
-    void changeCatalogue(std::function<void()> change);
 
+    // Declared first: destroyed last, after every member a job may use has been waited for.
+    JobRunner jobRunner;
     std::optional<QString> dir;
-    Prompter* prompter;
+    std::unique_ptr<Prompter> silent;
+    Prompter* ask;
     int splashMs;
     MainSettings props;
     bool exiting = false;
@@ -156,18 +130,18 @@ private:
     QFont tableFont; // a copy the loader worker measures with
     mutable std::mutex stateLock;
     QStringList lastLoad;
-    std::optional<QString> shownFile;
     std::atomic<int> busyDepth{0};
     std::unique_ptr<LoadQueue> loader;
-    std::unique_ptr<ImageLoaderThread> imageLoader;
-    QList<QAction*> filterActions;
+    std::unique_ptr<ImagePanel> imagePanel;
     QMap<QString, bool> lastSortMap; // per column: the next header sort is descending
     qint64 reloadInterval = 60000;
-    std::atomic<ReloadThread*> reloader{nullptr};
+    ReloaderSlot reloaders;
     struct RowCount;
     std::unique_ptr<RowCount> rowCounter;
-    std::atomic<int> helpers{0}; // detached workers that still use this window; the destructor waits for them
     LoadProgressWindow* progressWindow = nullptr;
+    std::unique_ptr<LoadCommandsController> loadCommands;
+    std::unique_ptr<TableFiltersController> filterCommands;
+    std::unique_ptr<FileCommandsController> fileCommandsController;
 };
 
 } // namespace zentrova

@@ -4,7 +4,6 @@
 #include "renderers/GeneralTableCellRenderer.h"
 #include "renderers/TableHeaderCellRenderer.h"
 #include "util/Console.h"
-#include "util/Prompter.h"
 
 #include <QAction>
 #include <QEvent>
@@ -205,23 +204,17 @@ int FileTable::getRowCount() const
 
 void FileTable::deleleSeleted(bool askFirst)
 {
-    if (!catalogue)
-        return;
-    if (askFirst && !Prompter::confirmFileDeletion())
+    if (!catalogue || !deleter)
         return;
     const QStringList files = getSelectedFiles();
-    if (files.isEmpty())
-        return;
     const int lowest = getSelection();
-    setBusy(true);
-    catalogue->removeAll(files);
-    for (const QString& f : files)
-        QFile::remove(f); // a file that stays on disk still leaves the catalogue
-    setBusy(false); // first, because a disabled table can take neither the selection nor the focus
-    const int rows = getRowCount();
-    if (rows > 0)
-        selectOnly(std::min(lowest, rows - 1));
-    setFocus();
+    deleter->deleteFiles(files, askFirst, [this, lowest] {
+        // The row that took the place of the first deleted one, or the new last.
+        const int rows = getRowCount();
+        if (rows > 0)
+            selectOnly(std::min(lowest, rows - 1));
+        setFocus();
+    });
 }
 
 void FileTable::selectOnly(int row)

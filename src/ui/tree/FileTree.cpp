@@ -1,9 +1,7 @@
 #include "tree/FileTree.h"
 
 #include "models/FileTreeModel.h"
-#include "thread/WorkerThread.h"
 #include "widgets/UiThread.h"
-#include "util/Prompter.h"
 
 #include <QAction>
 #include <QFile>
@@ -120,16 +118,9 @@ void FileTree::setSelectedFiles(const QStringList& files)
 
 void FileTree::deleleSeleted(bool askFirst)
 {
-    if (askFirst && !Prompter::confirmFileDeletion())
+    if (!tree || !deleter)
         return;
-    const QStringList files = getSelectedFiles();
-    if (files.isEmpty() || !tree)
-        return;
-    tree->removeFiles(files);
-    WorkerThread::startDetached(QString(), [files] {
-        for (const QString& f : files)
-            QFile::remove(f); // a file that cannot be removed has still left the catalogue
-    });
+    deleter->deleteFiles(getSelectedFiles(), askFirst, [] {});
 }
 
 void FileTree::setBusy(bool busy)

@@ -2,15 +2,16 @@
 
 #include "models/FileTableModel.h"
 #include "thread/SlideTimer.h"
-#include "shell/ZentrovaFrame.h"
+#include "features/slideshow/ReloaderSlot.h"
+#include "shell/FeatureHost.h"
 #include "util/Prompter.h"
 
 #include <chrono>
 
 namespace zentrova {
 
-ReloadThread::ReloadThread(ZentrovaFrame* frame, std::function<SlideTimer*()> timer, QObject* parent)
-    : QThread(parent), frame(frame), timer(std::move(timer))
+ReloadThread::ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<SlideTimer*()> timer, QObject* parent)
+    : QThread(parent), host(host), slot(slot), timer(std::move(timer))
 {
     setObjectName(QStringLiteral("ReloadThread"));
 }
@@ -24,8 +25,7 @@ ReloadThread::~ReloadThread()
 void ReloadThread::setPaused(bool p)
 {
     paused = p;
-    if (Prompter* prompter = Prompter::current())
-        prompter->showNotice(p ? QStringLiteral("Reloader is paused") : QStringLiteral("Reloader restarting"), 1000);
+    host.prompter().showNotice(p ? QStringLiteral("Reloader is paused") : QStringLiteral("Reloader restarting"), 1000);
     if (!p)
         counter = interval.load(); // the next reload comes at once
 }
@@ -39,27 +39,26 @@ void ReloadThread::setDone(bool d)
 
 void ReloadThread::reloadNewestFirst()
 {
-    frame->loadFiles(frame->getLastLoad(), false);
-    frame->waitForLoadsToEnd();
-    frame->catalogue().sort(QStringLiteral("MODIFIED"), true);
+    host.loadFiles(host.getLastLoad(), false);
+    host.waitForLoadsToEnd();
+    host.catalogue().sort(QStringLiteral("MODIFIED"), true);
 }
 
 void ReloadThread::run()
 {
     while (!done) {
-        if (frame->getLastLoad().isEmpty() || !timer() || frame->getReloader() != this)
+        if (host.getLastLoad().isEmpty() || !timer() || slot.get() != this)
             return;
         if (!paused) {
             reloadNewestFirst();
             if (SlideTimer* t = timer())
-                t->setFiles(frame->catalogue().getFileList());
+                t->setFiles(host.catalogue().getFileList());
         }
         for (counter = 0; counter < interval && !done; counter += STEP_MS)
             sleeper.sleepFor(std::chrono::milliseconds(STEP_MS));
     }
-    if (frame->getReloader() == this)
-        frame->setReloader(nullptr);
-    if (!frame->getLastLoad().isEmpty())
+    slot.release(this);
+    if (!host.getLastLoad().isEmpty())
         reloadNewestFirst();
 }
 

@@ -10,7 +10,8 @@
 namespace zentrova {
 
 class SlideTimer;
-class ZentrovaFrame;
+class FeatureHost;
+class ReloaderSlot;
 
 // The auto-reload of a slide show: every interval it loads the last load again, sorts it newest first and
 // hands the list to the show's timer. Ends when there is nothing to load, no timer, or the window no longer
@@ -20,7 +21,8 @@ class ReloadThread : public QThread {
 public:
     static constexpr int STEP_MS = 100;
 
-    ReloadThread(ZentrovaFrame* frame, std::function<SlideTimer*()> timer, QObject* parent = nullptr);
+    // Reloads through the host while the slot names it and the show's timer exists.
+    ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<SlideTimer*()> timer, QObject* parent = nullptr);
     ~ReloadThread() override;
     void setPaused(bool paused);
     bool isPaused() const { return paused; }
@@ -34,7 +36,8 @@ protected:
 
 private:
     void reloadNewestFirst();
-    ZentrovaFrame* frame;
+    FeatureHost& host;
+    ReloaderSlot& slot;
     std::function<SlideTimer*()> timer;
     std::atomic<bool> done{false};
     std::atomic<bool> paused{false};

@@ -1,0 +1,100 @@
+#include "features/filecommands/FileCommandsController.h"
+
+#include "image/ImageProcessor.h"
+#include "models/FileTableModel.h"
+#include "shell/FeatureHost.h"
+#include "thread/JobRunner.h"
+#include "util/Prompter.h"
+#include "widgets/UiThread.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace zentrova {
+
+FileCommandsController::FileCommandsController(FeatureHost& host, const FileCommandItems& items,
+                                               std::function<FileDeleteComponent*()> currentView)
+    : host(host), currentView(std::move(currentView))
+{
+    for (const QList<QAction*>& rotate : {items.rotate, items.popupRotate}) {
+        if (rotate.size() != 3)
+            continue; // a host without these items (a view's own test) uses only the deletion
+        connect(rotate[0], &QAction::triggered, this, &FileCommandsController::jmiRotate90Clockwise_actionPerformed);
+        connect(rotate[1], &QAction::triggered, this, &FileCommandsController::jmiRotate90CounterClockwise_actionPerformed);
+        connect(rotate[2], &QAction::triggered, this, &FileCommandsController::jmiRotate180_actionPerformed);
+    }
+    if (items.deleteSelected)
+        connect(items.deleteSelected, &QAction::triggered, this, &FileCommandsController::jpmiDeleteSelected_actionPerformed);
+}
+
+QStringList FileCommandsController::rotateSelection(Turn turn)
+{
+    const QStringList files = host.currentViewSelection();
+    if (files.isEmpty()) {
+        host.showNoSelectionMadeDialog();
+        return files;
+    }
+    QStringList failed;
+    for (const QString& f : files) {
+        const bool turned = turn == Turn::HALF ? ImageProcessor::rotateImage180Degrees(f)
+                                               : ImageProcessor::rotateImage90Degrees(f, turn == Turn::CLOCKWISE);
+        if (!turned)
+            failed << QFileInfo(f).fileName();
+    }
+    // Each file is turned or left as it was; the ones left are named, so nothing fails unseen.
+    if (!failed.isEmpty())
+        host.handleException(QStringLiteral("Unable to rotate:\n") + failed.join(QLatin1Char('\n')));
+    return files;
+}
+
+void FileCommandsController::jmiRotate90Clockwise_actionPerformed()
+{
+    // The turned files end up selected after the reload.
+    if (const QStringList files = rotateSelection(Turn::CLOCKWISE); !files.isEmpty())
+        host.reload(files);
+}
+
+void FileCommandsController::jmiRotate90CounterClockwise_actionPerformed()
+{
+    if (!rotateSelection(Turn::COUNTER_CLOCKWISE).isEmpty())
+        host.reload(); // the plain reload keeps the view's selection
+}
+
+void FileCommandsController::jmiRotate180_actionPerformed()
+{
+    if (const QStringList files = rotateSelection(Turn::HALF); !files.isEmpty())
+        host.reload(files);
+}
+
+void FileCommandsController::jpmiDeleteSelected_actionPerformed()
+{
+    if (host.currentViewSelection().isEmpty())
+        return host.showNoSelectionMadeDialog();
+    if (FileDeleteComponent* view = currentView())
+        view->deleleSeleted(false);
+}
+
+void FileCommandsController::deleteFiles(const QStringList& files, bool askFirst, std::function<void()> afterwards)
+{
+    if (askFirst && !Prompter::confirmFileDeletion(host.prompter()))
+        return;
+    if (files.isEmpty())
+        return;
+    host.setBusy(true);
+    // Out of the catalogue behind any running load; a file that stays on the disk has still left it.
+    host.changeCatalogue([this, files, afterwards = std::move(afterwards)] {
+        host.catalogue().removeAll(files);
+        onUiThread(host.window(), [this, afterwards] {
+            host.setBusy(false);
+            afterwards();
+        });
+    });
+    host.jobs().start(QString(), [files] {
+        for (const QString& f : files)
+            QFile::remove(f);
+    });
+}
+
+} // namespace zentrova
