@@ -1,5 +1,6 @@
 #include "shell/AboutDialog.h"
 
+#include "widgets/ProgressWindow.h"
 #include "widgets/Resources.h"
 #include "util/AppLog.h"
 #include "util/RuntimeInfo.h"
@@ -171,8 +172,7 @@ QWidget* AboutDialog::makeAboutTab(const QString& maker, const QStringList& cred
 
 void AboutDialog::showCentred()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    centreOnScreen(this);
     show();
     license->verticalScrollBar()->setValue(0);
     raise();

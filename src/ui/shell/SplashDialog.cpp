@@ -1,5 +1,6 @@
 #include "shell/SplashDialog.h"
 
+#include "widgets/ProgressWindow.h"
 #include "widgets/Resources.h"
 
 #include <QFrame>
@@ -51,8 +52,7 @@ void SplashDialog::setLogo(const QString& logoResource)
 
 void SplashDialog::showCentred()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
+    centreOnScreen(this);
     show();
     raise();
     activateWindow();

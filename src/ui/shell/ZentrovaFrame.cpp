@@ -1,6 +1,5 @@
 #include "shell/ZentrovaFrame.h"
 
-#include "catalogue/CatalogueLoader.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
@@ -8,11 +7,10 @@
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
 #include "shell/AboutDialog.h"
+#include "shell/CatalogueLoads.h"
 #include "shell/ImagePanel.h"
 #include "shell/SplashDialog.h"
-#include "table/DataSizedTableColumnModel.h"
 #include "table/FileTable.h"
-#include "thread/LoadQueue.h"
 #include "tree/FileTree.h"
 #include "widgets/LoadProgressWindow.h"
 #include "widgets/Resources.h"
@@ -91,13 +89,13 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     m.build(menuBar(), this);
     v.build(this, table.get(), tree.get());
     setCentralWidget(v.central);
-    tableFont = v.fileTable->font();
     // The first load enables them. Disabled last to first, so the current tab stays the first.
     for (int i = MainViews::DATE_VIEW; i >= MainViews::FILE_VIEW; --i)
         v.jtpFileViews->setTabEnabled(i, false);
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
-    loader = std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0"));
+    loads = std::make_unique<CatalogueLoads>(v, *table, *progressWindow, jobRunner, [this](bool on) { setBusy(on); },
+                                             [this] { relocateDivider(); });
     imagePanel = std::make_unique<ImagePanel>(v, jobRunner, [this](bool on) { setBusy(on); });
     buildMenus();
     connectViews();
@@ -131,9 +129,9 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
 ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
-    imagePanel.reset();
-    loader.reset();
-    jobRunner.waitForAll(); // no worker outlives what it uses
+    imagePanel.reset();       // no new reading of a picture starts
+    jobRunner.waitForAll();   // no worker outlives what it uses (a reload job may still queue its load)
+    loads.reset();            // the running load ends, the waiting ones are dropped
     v.slidePane->waitForTransition();
     AppPaths::cleanTmpDir();
 }
@@ -244,17 +242,6 @@ bool ZentrovaFrame::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void ZentrovaFrame::changeCatalogue(std::function<void()> change)
-{
-    // Behind any running load, on the loader: the catalogue and the date tree are rebuilt by one thread at
-    // a time, so two builds never stamp the same pictures at once.
-    setBusy(true);
-    loader->enqueue([this, change = std::move(change)] {
-        change();
-        setBusy(false);
-    });
-}
-
 void ZentrovaFrame::showSelectionOfCurrentView()
 {
     const QStringList selected = currentViewSelection();
@@ -271,6 +258,17 @@ QStringList ZentrovaFrame::currentViewSelection() const
     case MainViews::DATE_VIEW: return v.dateTree->getSelectedFiles();
     default: return {}; // the album file list arrives with the albums
     }
+}
+
+void ZentrovaFrame::changeCatalogue(std::function<void()> change) { loads->changeCatalogue(std::move(change)); }
+void ZentrovaFrame::reload(const QStringList& changed) { loads->reload(changed); }
+QStringList ZentrovaFrame::getLastLoad() const { return loads->getLastLoad(); }
+void ZentrovaFrame::waitForLoads() { loads->waitForLoads(); }
+void ZentrovaFrame::waitForLoadsToEnd() const { loads->waitForLoadsToEnd(); }
+
+void ZentrovaFrame::loadFiles(const QStringList& paths, const QStringList& changed, bool sort)
+{
+    loads->loadFiles(paths, changed, sort);
 }
 
 void ZentrovaFrame::showNoSelectionMadeDialog()
@@ -325,70 +323,6 @@ void ZentrovaFrame::loadDir(const QString& folder, bool sort)
     loadCommands->loadDir(folder, sort);
 }
 
-QStringList ZentrovaFrame::getLastLoad() const
-{
-    std::lock_guard guard(stateLock);
-    return lastLoad;
-}
-
-void ZentrovaFrame::waitForLoads()
-{
-    while (loader->busy())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCoreApplication::processEvents();
-}
-
-void ZentrovaFrame::waitForLoadsToEnd() const
-{
-    while (loader->busy())
-        QThread::msleep(5);
-}
-
-void ZentrovaFrame::loadFiles(const QStringList& paths, const QStringList& changed, bool sort)
-{
-    {
-        std::lock_guard guard(stateLock);
-        lastLoad = paths;
-    }
-    setBusy(true);
-    progressWindow->showCentred();
-    loader->enqueue([this, paths, changed, sort] {
-        runLoad(paths, changed, sort);
-        setBusy(false);
-    });
-}
-
-// The loader worker's part of a load: everything that grows with the number of files happens here.
-void ZentrovaFrame::runLoad(const QStringList& paths, const QStringList& changed, bool sort)
-{
-    onUiThread(this, [this] {
-        for (int i = MainViews::DATE_VIEW; i >= MainViews::FILE_VIEW; --i) // last to first: the current tab stays
-            if (i != v.jtpFileViews->currentIndex())
-                v.jtpFileViews->setTabEnabled(i, false);
-        v.jtpFileViews->setTabEnabled(v.jtpFileViews->currentIndex(), false);
-    });
-    const QStringList files = CatalogueLoader::load(*table, paths, sort);
-    // Measuring every value for the column sizes reads the file system for each row: here, not on the UI thread.
-    const QList<int> widths = DataSizedTableColumnModel::measure(tableFont, table->getFileList());
-    onUiThread(this, [this, changed, widths] {
-        for (int i = MainViews::FILE_VIEW; i <= MainViews::DATE_VIEW; ++i)
-            v.jtpFileViews->setTabEnabled(i, true);
-        if (v.jtpFileViews->currentIndex() < 0)
-            v.jtpFileViews->setCurrentIndex(MainViews::FILE_VIEW);
-        DataSizedTableColumnModel::applyWidths(v.fileTable, widths);
-        if (v.fileTable->getRowCount() > 0)
-            v.fileTable->setSelection(0);
-        relocateDivider();
-        if (!changed.isEmpty()) {
-            v.fileTable->setSelectedRows(changed);
-            v.dateTree->setSelectedFiles(changed);
-        }
-    });
-    if (files.isEmpty())
-        onUiThread(progressWindow, [w = progressWindow] { w->hide(); });
-    CatalogueLoader::gatherAlbums(files);
-}
-
 void ZentrovaFrame::setAutoReloadInterval()
 {
     static const qint64 intervals[] = {10000, 30000, 60000, 300000, 600000};
@@ -402,42 +336,6 @@ void ZentrovaFrame::setAutoReloadInterval()
         }
     if (ReloadThread* r = getReloader())
         r->setDelay(reloadInterval);
-}
-
-void ZentrovaFrame::reload(const QStringList& changed)
-{
-    const QStringList last = getLastLoad();
-    if (last.isEmpty())
-        return;
-    if (!changed.isEmpty()) {
-        // After an operation that changed files: they end up selected in the table and the date tree.
-        setBusy(true);
-        jobRunner.start(QStringLiteral("ZentrovaFrame-reload_0"), [this, last, changed] {
-            loadFiles(last, changed, false);
-            setBusy(false);
-        });
-        return;
-    }
-    // On demand: the last sort and the showing view's selection come back.
-    const int view = v.jtpFileViews->currentIndex();
-    const QStringList selected = currentViewSelection();
-    const int criterion = table->lastSortCriterion();
-    const bool descending = table->lastSortDescending();
-    setBusy(true);
-    progressWindow->showCentred();
-    loader->enqueue([this, last, view, selected, criterion, descending] {
-        runLoad(last, {}, false);
-        table->sort(criterion, descending, true);
-        onUiThread(this, [this, view, selected] {
-            if (selected.isEmpty())
-                return;
-            if (view == MainViews::FILE_VIEW)
-                v.fileTable->setSelectedFiles(selected);
-            else if (view == MainViews::DATE_VIEW)
-                v.dateTree->setSelectedFiles(selected);
-        });
-        setBusy(false);
-    });
 }
 
 std::optional<QString> ZentrovaFrame::currentSelectedFile() const

@@ -21,13 +21,13 @@
 
 namespace zentrova {
 
+class CatalogueLoads;
 class FileCommandsController;
 class FileTableModel;
 class FileTreeModel;
 class ImagePanel;
 class LoadCommandsController;
 class LoadProgressWindow;
-class LoadQueue;
 class Prompter;
 class ReloadThread;
 class TableFiltersController;
@@ -110,7 +110,6 @@ private:
     void buildMenus();
     void connectViews();
     void showSplash();
-    void runLoad(const QStringList& paths, const QStringList& changed, bool sort);
     void showSelectionOfCurrentView();
 
     // Declared first: destroyed last, after every member a job may use has been waited for.
@@ -127,11 +126,8 @@ private:
     MainMenus m;
     MainViews v;
     QString root;
-    QFont tableFont; // a copy the loader worker measures with
-    mutable std::mutex stateLock;
-    QStringList lastLoad;
     std::atomic<int> busyDepth{0};
-    std::unique_ptr<LoadQueue> loader;
+    std::unique_ptr<CatalogueLoads> loads;
     std::unique_ptr<ImagePanel> imagePanel;
     QMap<QString, bool> lastSortMap; // per column: the next header sort is descending
     qint64 reloadInterval = 60000;

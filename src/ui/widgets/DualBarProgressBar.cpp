@@ -28,7 +28,7 @@ QProgressBar* makeBar(QWidget* parent)
 } // namespace
 
 DualBarProgressBar::DualBarProgressBar(const QString& title, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : ProgressWindow(owner)
 {
     setObjectName(QStringLiteral("DualBarProgressBar"));
     setWindowIcon(QPixmap::fromImage(Resources::iconImage()));
@@ -112,20 +112,6 @@ void DualBarProgressBar::setIndeterminate1(bool indeterminate)
 void DualBarProgressBar::setIndeterminate2(bool indeterminate)
 {
     onUiThread(this, [this, indeterminate] { setIndeterminate(bar2, indeterminate); });
-}
-
-void DualBarProgressBar::showCentred()
-{
-    adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
-    show();
-    raise();
-}
-
-void DualBarProgressBar::closeLater()
-{
-    onUiThread(this, [this] { close(); });
 }
 
 } // namespace zentrova

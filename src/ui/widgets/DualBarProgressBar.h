@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/ProgressWindow.h"
 
 class QLabel;
 class QProgressBar;
@@ -9,7 +9,7 @@ namespace zentrova {
 
 // A borderless, always-on-top window with an optional title line and two progress bars, each with an
 // optional caption prefix. Setters may be called from any thread; changes run on the user-interface thread.
-class DualBarProgressBar : public QWidget {
+class DualBarProgressBar : public ProgressWindow {
     Q_OBJECT
 public:
     explicit DualBarProgressBar(const QString& title = {}, QWidget* owner = nullptr);
@@ -25,8 +25,9 @@ public:
     void setIndeterminate2(bool indeterminate);
     QProgressBar* getProgressBar1() const { return bar1; }
     QProgressBar* getProgressBar2() const { return bar2; }
-    void showCentred();
-    void closeLater();
+
+protected:
+    void beforeShow() override { adjustSize(); }
 
 private:
     void setProgress(QProgressBar* bar, const QString& prefix, int value, int maximum, bool title);

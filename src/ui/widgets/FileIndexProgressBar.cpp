@@ -27,7 +27,7 @@ public:
 } // namespace
 
 FileIndexProgressBar::FileIndexProgressBar(QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : ProgressWindow(owner)
 {
     setObjectName(QStringLiteral("FileIndexProgressBar"));
     setWindowIcon(QPixmap::fromImage(Resources::iconImage()));
@@ -84,19 +84,6 @@ void FileIndexProgressBar::setDeterminate(int minimum, int maximum, int value)
 void FileIndexProgressBar::setValue(int value)
 {
     onUiThread(this, [this, value] { bar->setValue(value); });
-}
-
-void FileIndexProgressBar::showCentred()
-{
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.center() - rect().center());
-    show();
-    raise();
-}
-
-void FileIndexProgressBar::closeLater()
-{
-    onUiThread(this, [this] { close(); });
 }
 
 } // namespace zentrova

@@ -2,7 +2,7 @@
 
 #include "util/ProgressTarget.h"
 
-#include <QWidget>
+#include "widgets/ProgressWindow.h"
 
 class QProgressBar;
 
@@ -10,7 +10,7 @@ namespace zentrova {
 
 // A borderless, always-on-top window of 400 by 25 pixels holding one progress bar. Its setters may be
 // called from any thread: each change is handed to the user-interface thread.
-class FileIndexProgressBar : public QWidget, public ProgressTarget {
+class FileIndexProgressBar : public ProgressWindow, public ProgressTarget {
     Q_OBJECT
 public:
     static inline const QString LOADING_TEXT = QStringLiteral("Loading please wait");
@@ -23,9 +23,6 @@ public:
     void setIndeterminate(bool indeterminate) override;
     void setString(const QString& text);
     QProgressBar* getProgressBar() const { return bar; }
-    void showCentred();
-    // Closes on the user-interface thread.
-    void closeLater();
 
     // ProgressTarget, for file copies.
     void setDeterminate(int minimum, int maximum, int value) override;

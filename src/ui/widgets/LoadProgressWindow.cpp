@@ -10,7 +10,7 @@
 namespace zentrova {
 
 LoadProgressWindow::LoadProgressWindow(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), progress(new QProgressBar(this))
+    : ProgressWindow(owner, Qt::Tool), progress(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("LoadProgressWindow"));
     auto* layout = new QVBoxLayout(this);
@@ -21,14 +21,9 @@ LoadProgressWindow::LoadProgressWindow(QWidget* owner)
     setFixedSize(400, 20);
 }
 
-void LoadProgressWindow::showCentred()
+void LoadProgressWindow::beforeShow()
 {
-    onUiThread(this, [this] {
-        if (const QScreen* s = QGuiApplication::primaryScreen())
-            move(s->geometry().center() - QPoint(200, 10));
-        progress->setRange(0, 0);
-        show();
-    });
+    progress->setRange(0, 0); // busy until the date tree reports
 }
 
 void LoadProgressWindow::setDeterminate(int minimum, int maximum, int value)

@@ -1,0 +1,148 @@
+#include "shell/CatalogueLoads.h"
+
+#include "catalogue/CatalogueLoader.h"
+#include "models/FileTableModel.h"
+#include "shell/MainViews.h"
+#include "table/DataSizedTableColumnModel.h"
+#include "table/FileTable.h"
+#include "thread/JobRunner.h"
+#include "thread/LoadQueue.h"
+#include "tree/FileTree.h"
+#include "widgets/LoadProgressWindow.h"
+#include "widgets/UiThread.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QThread>
+
+namespace zentrova {
+
+CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, JobRunner& jobs,
+                               std::function<void(bool)> busy, std::function<void()> divider, QObject* parent)
+    : QObject(parent), v(views), table(catalogue), progress(progress), jobs(jobs), setBusy(std::move(busy)),
+      relocateDivider(std::move(divider)), tableFont(views.fileTable->font()),
+      loader(std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0")))
+{
+}
+
+CatalogueLoads::~CatalogueLoads() = default;
+
+QStringList CatalogueLoads::getLastLoad() const
+{
+    std::lock_guard guard(lock);
+    return lastLoad;
+}
+
+void CatalogueLoads::waitForLoads()
+{
+    while (loader->busy())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+void CatalogueLoads::waitForLoadsToEnd() const
+{
+    while (loader->busy())
+        QThread::msleep(5);
+}
+
+void CatalogueLoads::changeCatalogue(std::function<void()> change)
+{
+    // Behind any running load, on the loader: the catalogue and the date tree are rebuilt by one thread at
+    // a time, so two builds never stamp the same pictures at once.
+    setBusy(true);
+    loader->enqueue([this, change = std::move(change)] {
+        change();
+        setBusy(false);
+    });
+}
+
+void CatalogueLoads::loadFiles(const QStringList& paths, const QStringList& changed, bool sort)
+{
+    {
+        std::lock_guard guard(lock);
+        lastLoad = paths;
+    }
+    setBusy(true);
+    progress.showCentred();
+    loader->enqueue([this, paths, changed, sort] {
+        runLoad(paths, changed, sort);
+        setBusy(false);
+    });
+}
+
+// The loader worker's part of a load: everything that grows with the number of files happens here.
+void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& changed, bool sort)
+{
+    onUiThread(this, [this] {
+        for (int i = MainViews::DATE_VIEW; i >= MainViews::FILE_VIEW; --i) // last to first: the current tab stays
+            if (i != v.jtpFileViews->currentIndex())
+                v.jtpFileViews->setTabEnabled(i, false);
+        v.jtpFileViews->setTabEnabled(v.jtpFileViews->currentIndex(), false);
+    });
+    const QStringList files = CatalogueLoader::load(table, paths, sort);
+    // Measuring every value for the column sizes reads the file system for each row: here, not on the UI thread.
+    const QList<int> widths = DataSizedTableColumnModel::measure(tableFont, table.getFileList());
+    onUiThread(this, [this, changed, widths] {
+        for (int i = MainViews::FILE_VIEW; i <= MainViews::DATE_VIEW; ++i)
+            v.jtpFileViews->setTabEnabled(i, true);
+        if (v.jtpFileViews->currentIndex() < 0)
+            v.jtpFileViews->setCurrentIndex(MainViews::FILE_VIEW);
+        DataSizedTableColumnModel::applyWidths(v.fileTable, widths);
+        if (v.fileTable->getRowCount() > 0)
+            v.fileTable->setSelection(0);
+        relocateDivider();
+        if (!changed.isEmpty()) {
+            v.fileTable->setSelectedRows(changed);
+            v.dateTree->setSelectedFiles(changed);
+        }
+    });
+    if (files.isEmpty())
+        onUiThread(&progress, [w = &progress] { w->hide(); });
+    CatalogueLoader::gatherAlbums(files);
+}
+
+QStringList CatalogueLoads::viewSelection(int view) const
+{
+    switch (view) {
+    case MainViews::FILE_VIEW: return v.fileTable->getSelectedFiles();
+    case MainViews::DATE_VIEW: return v.dateTree->getSelectedFiles();
+    default: return {}; // the album file list arrives with the albums
+    }
+}
+
+void CatalogueLoads::reload(const QStringList& changed)
+{
+    const QStringList last = getLastLoad();
+    if (last.isEmpty())
+        return;
+    if (!changed.isEmpty()) {
+        setBusy(true);
+        jobs.start(QStringLiteral("ZentrovaFrame-reload_0"), [this, last, changed] {
+            loadFiles(last, changed, false);
+            setBusy(false);
+        });
+        return;
+    }
+    const int view = v.jtpFileViews->currentIndex();
+    const QStringList selected = viewSelection(view);
+    const int criterion = table.lastSortCriterion();
+    const bool descending = table.lastSortDescending();
+    setBusy(true);
+    progress.showCentred();
+    loader->enqueue([this, last, view, selected, criterion, descending] {
+        runLoad(last, {}, false);
+        table.sort(criterion, descending, true);
+        onUiThread(this, [this, view, selected] {
+            if (selected.isEmpty())
+                return;
+            if (view == MainViews::FILE_VIEW)
+                v.fileTable->setSelectedFiles(selected);
+            else if (view == MainViews::DATE_VIEW)
+                v.dateTree->setSelectedFiles(selected);
+        });
+        setBusy(false);
+    });
+}
+
+} // namespace zentrova

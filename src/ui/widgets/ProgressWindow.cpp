@@ -1,0 +1,36 @@
+#include "widgets/ProgressWindow.h"
+
+#include "widgets/UiThread.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace zentrova {
+
+void centreOnScreen(QWidget* window)
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window->move(screen->geometry().center() - window->rect().center());
+}
+
+ProgressWindow::ProgressWindow(QWidget* owner, Qt::WindowType kind)
+    : QWidget(owner, kind | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+}
+
+void ProgressWindow::showCentred()
+{
+    onUiThread(this, [this] {
+        beforeShow();
+        centreOnScreen(this);
+        show();
+        raise();
+    });
+}
+
+void ProgressWindow::closeLater()
+{
+    onUiThread(this, [this] { close(); });
+}
+
+} // namespace zentrova
