@@ -275,23 +275,23 @@ TEST_F(ExifTags, ConversionPicksAFreeNameAnnouncesAndRemovesTheSource)
     EXPECT_TRUE(QFileInfo::exists(home.path() + "/junk.png"));
 }
 
-TEST_F(ExifTags, TaggingAnotherFormatAsksBeforeConverting)
+TEST_F(ExifTags, AnotherFormatIsConvertedOnlyWhenThePolicyAllows)
 {
-    ScriptedPrompter prompter;
-    const PrompterGuard current(&prompter);
     const QString png = writeImage(home.path() + "/shot.png", gradientImage({8, 8}));
-    const QString question = "The file:\n\nshot.png\n\nIs not a JPEG file and cannot be tagged.\nWould you like to convert it?\n\n";
-    PromptAnswer no, yes;
-    no.choice = Prompter::NO;
-    yes.choice = Prompter::YES;
-    prompter.expect(Prompt::Kind::Confirm, "Invalid File Type Dialog", no, question);
-    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea"));
+    QStringList asked;
+    auto answer = [&](bool yes) {
+        return [&asked, yes](const QString& file) {
+            asked << QFileInfo(file).fileName();
+            return yes;
+        };
+    };
+    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea")) << "without a policy: never converted";
+    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(false)));
     EXPECT_TRUE(QFileInfo::exists(png));
-    prompter.expect(Prompt::Kind::Confirm, "Invalid File Type Dialog", yes, question);
-    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(png, "Sea"));
+    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(true)));
     EXPECT_FALSE(QFileInfo::exists(png));
     EXPECT_EQ(ExifTagUtil::getAlbumTags(home.path() + "/shot.jpg"), QStringList{"Sea"});
-    EXPECT_EQ(prompter.pending(), 0);
+    EXPECT_EQ(asked, (QStringList{"shot.png", "shot.png"}));
 }
 
 TEST_F(ExifTags, UnreadableJpegsAreRepairedOrSetAside)

@@ -6,7 +6,6 @@
 #include "util/Console.h"
 #include "util/Names.h"
 #include "util/ProgressTarget.h"
-#include "util/Prompter.h"
 #include "util/ValueFile.h"
 
 #include <QFile>
@@ -248,18 +247,11 @@ QStringList ExifTagUtil::getAlbumTags(const QString& file)
     return comment ? albumNamesIn(*comment) : QStringList();
 }
 
-bool ExifTagUtil::addImageAlbumTag(const QString& file, const QString& album, bool fireEvent)
+bool ExifTagUtil::addImageAlbumTag(const QString& file, const QString& album, bool fireEvent, const ConversionPolicy& mayConvert)
 {
     QString target = file;
     if (!isJpegFile(target)) {
-        Prompter* prompter = Prompter::current();
-        const int answer = prompter ? prompter->confirm(QStringLiteral("Invalid File Type Dialog"),
-                                                        QStringLiteral("The file:\n\n") + QFileInfo(file).fileName() + QStringLiteral("\n\n")
-                                                            + QStringLiteral("Is not a JPEG file and cannot be tagged.\n")
-                                                            + QStringLiteral("Would you like to convert it?\n\n"),
-                                                        Prompt::Buttons::YesNo)
-                                    : Prompter::NO;
-        if (answer != Prompter::YES)
+        if (!mayConvert || !mayConvert(file))
             return false;
         const std::optional<QString> converted = convertToJpg(file);
         if (!converted)
@@ -287,13 +279,13 @@ bool ExifTagUtil::removeImageAlbumTag(const QString& file, const QString& album)
     return writeUserComment(file, names);
 }
 
-int ExifTagUtil::albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar)
+int ExifTagUtil::albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar, const ConversionPolicy& mayConvert)
 {
     if (bar)
         bar->setDeterminate(0, int(files.size()), 0);
     int count = 0;
     for (int i = 0; i < files.size(); ++i) {
-        count += addImageAlbumTag(files[i], album, false) ? 1 : 0;
+        count += addImageAlbumTag(files[i], album, false, mayConvert) ? 1 : 0;
         if (bar)
             bar->setValue(i + 1);
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zentrova {
@@ -42,12 +43,16 @@ bool isJpegFile(const QString& path);
 // The UserComment's text; an unreadable JPEG is repaired first (see the source).
 std::optional<QString> readImageUserComment(const QString& file);
 QStringList getAlbumTags(const QString& file);
-// Adds the trimmed name to the file's albums (asks to convert a file that is not a JPEG).
-bool addImageAlbumTag(const QString& file, const QString& album, bool fireEvent = true);
+// Whether a picture that is not a JPEG may be converted to one so it can be tagged (the caller asks the
+// user; this module never does). None: never.
+using ConversionPolicy = std::function<bool(const QString& file)>;
+// Adds the trimmed name to the file's albums; a file that is not a JPEG is converted first when the policy
+// allows it, and is otherwise refused.
+bool addImageAlbumTag(const QString& file, const QString& album, bool fireEvent = true, const ConversionPolicy& mayConvert = {});
 bool removeImageAlbumTag(const QString& file, const QString& album);
 
 // --- many files ---
-int albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr);
+int albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr, const ConversionPolicy& mayConvert = {});
 int albumUntagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr);
 QStringList filterFilesOn(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr);
 QStringList getUntagged(const QStringList& files, ProgressTarget* bar = nullptr);
