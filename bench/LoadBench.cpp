@@ -1,7 +1,10 @@
-// The main window loading the 10,000-file corpus (ZENTROVA_CORPUS_2MP, default /tmp/corpus2mp): the time
-// from loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer
-// on the UI thread notes every gap). Offscreen; the home folder is a temporary one.
+// Loading the 10,000-file corpus (ZENTROVA_CORPUS_2MP, default /tmp/corpus2mp). First the load's file work
+// alone, without a window (walk, catalogue, date tree, albums gathered); then the main window: the time from
+// loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer on the
+// UI thread notes every gap). Offscreen; the home folder is a temporary one.
+#include "catalogue/CatalogueLoader.h"
 #include "models/FileTableModel.h"
+#include "models/FileTreeModel.h"
 #include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
 
@@ -25,6 +28,20 @@ int main(int argc, char** argv)
     AppPaths::ensureAppDir();
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_2MP");
     const QString folder = corpus.isEmpty() ? QStringLiteral("/tmp/corpus2mp") : QString::fromLocal8Bit(corpus);
+    {
+        FileTableModel table;
+        FileTreeModel tree(&table);
+        for (int round = 0; round < 3; ++round) { // the first round warms the caches (and stamps missing dates)
+            QElapsedTimer clock;
+            clock.start();
+            const QStringList files = CatalogueLoader::load(table, {folder}, true);
+            const qint64 loaded = clock.elapsed();
+            CatalogueLoader::gatherAlbums(files);
+            std::printf("no window, round %d: %lld files, catalogue and date tree after %lld ms, albums gathered after %lld ms%s\n",
+                        round, static_cast<long long>(files.size()), static_cast<long long>(loaded),
+                        static_cast<long long>(clock.elapsed()), round == 0 ? " (cold)" : "");
+        }
+    }
     ZentrovaFrame frame(std::nullopt, nullptr, 0);
     frame.resize(1280, 800);
     for (int round = 0; round < 4; ++round) { // the first round warms the caches (and stamps missing dates)
