@@ -81,8 +81,7 @@ public:
     std::optional<PromptAnswer> choose(const ChooserRequest& request);
     // A self-closing message window; does not wait.
     void showNotice(const QString& text, int delayMs);
-    // "Delete Files Confirmation": true when the user answered OK. Without a prompter nothing is deleted.
-    // "Delete Files Confirmation": true only for OK.
+    // "Delete Files Confirmation": true only when the user answered OK.
     static bool confirmFileDeletion(Prompter& prompter);
 };
 

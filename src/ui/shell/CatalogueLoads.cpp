@@ -5,7 +5,6 @@
 #include "shell/MainViews.h"
 #include "table/DataSizedTableColumnModel.h"
 #include "table/FileTable.h"
-#include "thread/JobRunner.h"
 #include "thread/LoadQueue.h"
 #include "tree/FileTree.h"
 #include "widgets/LoadProgressWindow.h"
@@ -17,9 +16,8 @@
 
 namespace zentrova {
 
-CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, JobRunner& jobs,
-                               std::function<void(bool)> busy, std::function<void()> divider, QObject* parent)
-    : QObject(parent), v(views), table(catalogue), progress(progress), jobs(jobs), setBusy(std::move(busy)),
+CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> busy, std::function<void()> divider, QObject* parent)
+    : QObject(parent), v(views), table(catalogue), progress(progress), setBusy(std::move(busy)),
       relocateDivider(std::move(divider)), tableFont(views.fileTable->font()),
       loader(std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0")))
 {
@@ -117,11 +115,8 @@ void CatalogueLoads::reload(const QStringList& changed)
     if (last.isEmpty())
         return;
     if (!changed.isEmpty()) {
-        setBusy(true);
-        jobs.start(QStringLiteral("ZentrovaFrame-reload_0"), [this, last, changed] {
-            loadFiles(last, changed, false);
-            setBusy(false);
-        });
+        // Queued at once, so it keeps its place before any catalogue change asked for after it.
+        loadFiles(last, changed, false);
         return;
     }
     const int view = v.jtpFileViews->currentIndex();

@@ -11,7 +11,6 @@
 namespace zentrova {
 
 class FileTableModel;
-class JobRunner;
 class LoadProgressWindow;
 class LoadQueue;
 struct MainViews;
@@ -22,8 +21,7 @@ struct MainViews;
 class CatalogueLoads : public QObject {
     Q_OBJECT
 public:
-    CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, JobRunner& jobs,
-                   std::function<void(bool)> setBusy, std::function<void()> relocateDivider, QObject* parent = nullptr);
+    CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> setBusy, std::function<void()> relocateDivider, QObject* parent = nullptr);
     ~CatalogueLoads() override;
 
     // Loads the paths; the changed files end up selected in the table and the date tree.
@@ -45,7 +43,6 @@ private:
     MainViews& v;
     FileTableModel& table;
     LoadProgressWindow& progress;
-    JobRunner& jobs;
     std::function<void(bool)> setBusy;
     std::function<void()> relocateDivider;
     QFont tableFont; // a copy the loader worker measures with

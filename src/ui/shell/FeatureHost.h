@@ -14,6 +14,8 @@ class Prompter;
 
 // All a feature may ask of the main window. A feature's controller holds one and nothing else of the
 // window, so it can be tested with a small fake and reused by the stand-alone programs.
+// A catalogue change runs on the loader and a job on a worker; the window waits for both when it goes, so
+// one that waits for the UI thread (a question through the prompter does) must be over by then.
 class FeatureHost {
 public:
     virtual ~FeatureHost() = default;

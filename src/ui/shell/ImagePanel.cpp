@@ -24,12 +24,18 @@ ImagePanel::ImagePanel(MainViews& views, JobRunner& jobs, std::function<void(boo
 
 ImagePanel::~ImagePanel()
 {
-    loader.reset(); // no new reading starts; the window waits for the running ones
+    stop();
+}
+
+void ImagePanel::stop()
+{
+    loader.reset();
 }
 
 void ImagePanel::request(const QString& file)
 {
-    loader->loadFile(file);
+    if (loader)
+        loader->loadFile(file);
 }
 
 std::optional<QString> ImagePanel::currentSelectedFile() const

@@ -28,6 +28,8 @@ public:
     // Shows the file now on the calling thread; none (or a file that is gone) empties the panel.
     void loadSelectedImage(const std::optional<QString>& file);
     std::optional<QString> currentSelectedFile() const;
+    // Stops the image loader: no new reading starts (the window then waits for the running ones).
+    void stop();
 
 private:
     MainViews& v;

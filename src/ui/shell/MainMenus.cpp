@@ -32,6 +32,16 @@ QList<QAction*> radioGroup(QMenu* menu, const QStringList& texts, const QString&
     return out;
 }
 
+// A batch's submenu: its run item, "View Batch", "Clear Batch", a separator and its selected-files item.
+QList<QAction*> batchMenu(QMenu* parent, const QString& title, const QString& run, const QString& selected)
+{
+    QMenu* sub = parent->addMenu(title);
+    QList<QAction*> items = {later(sub, run), later(sub, QStringLiteral("View Batch")), later(sub, QStringLiteral("Clear Batch"))};
+    sub->addSeparator();
+    items << later(sub, selected);
+    return items;
+}
+
 QList<QAction*> rotateItems(QMenu* menu)
 {
     QMenu* sub = menu->addMenu(QStringLiteral("Rotate Image"));
@@ -73,24 +83,12 @@ void MainMenus::build(QMenuBar* menuBar, QWidget* owner)
     jmiExit = jmFile->addAction(QStringLiteral("Exit"));
 
     jmActions = bar->addMenu(QStringLiteral("Actions"));
-    QMenu* print = jmActions->addMenu(QStringLiteral("Print"));
-    jmiPrintBatch = later(print, QStringLiteral("Print Batch"));
-    jmiViewPrintBatch = later(print, QStringLiteral("View Batch"));
-    jmiClearPrintBatch = later(print, QStringLiteral("Clear Batch"));
-    print->addSeparator();
-    jmiPrintSelectedFiles = later(print, QStringLiteral("Print Selected Files"));
-    QMenu* exporting = jmActions->addMenu(QStringLiteral("Export"));
-    jmiExportBatch = later(exporting, QStringLiteral("Export Batch"));
-    jmiViewExportBatch = later(exporting, QStringLiteral("View Batch"));
-    jmiClearExportBatch = later(exporting, QStringLiteral("Clear Batch"));
-    exporting->addSeparator();
-    jmiExportSelectedFiles = later(exporting, QStringLiteral("Export Selected Files"));
-    QMenu* scaling = jmActions->addMenu(QStringLiteral("Scaling"));
-    jmiRescaleBatch = later(scaling, QStringLiteral("Rescale Batch"));
-    jmiViewRescaleBatch = later(scaling, QStringLiteral("View Batch"));
-    jmiClearRescaleBatch = later(scaling, QStringLiteral("Clear Batch"));
-    scaling->addSeparator();
-    jmiScaleSelectedFiles = later(scaling, QStringLiteral("Scale Selected Files"));
+    const QList<QAction*> print = batchMenu(jmActions, QStringLiteral("Print"), QStringLiteral("Print Batch"), QStringLiteral("Print Selected Files"));
+    jmiPrintBatch = print[0], jmiViewPrintBatch = print[1], jmiClearPrintBatch = print[2], jmiPrintSelectedFiles = print[3];
+    const QList<QAction*> exporting = batchMenu(jmActions, QStringLiteral("Export"), QStringLiteral("Export Batch"), QStringLiteral("Export Selected Files"));
+    jmiExportBatch = exporting[0], jmiViewExportBatch = exporting[1], jmiClearExportBatch = exporting[2], jmiExportSelectedFiles = exporting[3];
+    const QList<QAction*> scaling = batchMenu(jmActions, QStringLiteral("Scaling"), QStringLiteral("Rescale Batch"), QStringLiteral("Scale Selected Files"));
+    jmiRescaleBatch = scaling[0], jmiViewRescaleBatch = scaling[1], jmiClearRescaleBatch = scaling[2], jmiScaleSelectedFiles = scaling[3];
     jmActions->addSeparator();
     jmiPrintPreviewSelected = later(jmActions, QStringLiteral("Print Preview Selected"));
     jmiRenameSelectedFiles = later(jmActions, QStringLiteral("Rename Selected Files"));

@@ -94,7 +94,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
         v.jtpFileViews->setTabEnabled(i, false);
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
-    loads = std::make_unique<CatalogueLoads>(v, *table, *progressWindow, jobRunner, [this](bool on) { setBusy(on); },
+    loads = std::make_unique<CatalogueLoads>(v, *table, *progressWindow, [this](bool on) { setBusy(on); },
                                              [this] { relocateDivider(); });
     imagePanel = std::make_unique<ImagePanel>(v, jobRunner, [this](bool on) { setBusy(on); });
     buildMenus();
@@ -129,9 +129,10 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
 ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
-    imagePanel.reset();       // no new reading of a picture starts
-    jobRunner.waitForAll();   // no worker outlives what it uses (a reload job may still queue its load)
+    imagePanel->stop();       // no new reading of a picture starts
+    jobRunner.waitForAll();   // no worker outlives what it uses (the readings use the panel)
     loads.reset();            // the running load ends, the waiting ones are dropped
+    imagePanel.reset();
     v.slidePane->waitForTransition();
     AppPaths::cleanTmpDir();
 }

@@ -112,7 +112,7 @@ private:
     void showSplash();
     void showSelectionOfCurrentView();
 
-    // Declared first: destroyed last, after every member a job may use has been waited for.
+    // Before every member a job may use, so it is destroyed after them (the destructor waits for the jobs).
     JobRunner jobRunner;
     std::optional<QString> dir;
     std::unique_ptr<Prompter> silent;

@@ -83,17 +83,16 @@ void FileCommandsController::deleteFiles(const QStringList& files, bool askFirst
     if (files.isEmpty())
         return;
     host.setBusy(true);
-    // Out of the catalogue behind any running load; a file that stays on the disk has still left it.
+    // Off the disk and out of the catalogue behind any running load, in the loads' order, so a load asked
+    // for afterwards cannot find them again. A file that stays on the disk has still left the catalogue.
     host.changeCatalogue([this, files, afterwards = std::move(afterwards)] {
+        for (const QString& f : files)
+            QFile::remove(f);
         host.catalogue().removeAll(files);
         onUiThread(host.window(), [this, afterwards] {
             host.setBusy(false);
             afterwards();
         });
-    });
-    host.jobs().start(QString(), [files] {
-        for (const QString& f : files)
-            QFile::remove(f);
     });
 }
 
