@@ -36,6 +36,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
 
 using namespace zentrova;
 using namespace zentrova::test;
@@ -603,4 +605,22 @@ TEST_F(MainWindow, APlainReloadShowsItsProgressAndStaysBusyUntilItEnds)
     EXPECT_EQ(shows.count, 1);
     EXPECT_TRUE(waitUntil([&] { return frame->cursor().shape() != Qt::WaitCursor; }));
     EXPECT_FALSE(frame->loadProgress()->isVisible());
+}
+
+TEST_F(MainWindow, PicturesWhoseNamesAreNotTextAreReportedOnceAfterTheLoad)
+{
+    const QString root = library();
+    for (const char* bad : {"/caf\xe9.jpg", "/f\xfc.png"}) {
+        FILE* f = std::fopen((QFile::encodeName(root) + bad).constData(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    prompter.expect(Prompt::Kind::Message, "Message", {},
+                    QString("2 picture(s) could not be loaded because their names are not valid text.\nThe first is in:\n") + QFileInfo(root).absoluteFilePath());
+    frame->loadDir(root, true);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return prompter.pending() == 0; }));
+    EXPECT_EQ(frame->catalogue().getRowCount(), 3);
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(root).toStdString()), ignored);
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <sys/stat.h>
 #include <mutex>
 
 using namespace zentrova;
@@ -306,4 +307,15 @@ TEST_F(Viewer, ThePaneIsCrosshairOnlyOnceIdle)
     EXPECT_TRUE(waitUntil([&] { return pane.cursor().shape() == Qt::WaitCursor; }));
     pane.setBusy(false);
     EXPECT_TRUE(waitUntil([&] { return pane.cursor().shape() == Qt::CrossCursor; }));
+}
+
+TEST_F(Viewer, ANamedPipeIsNeverOpened)
+{
+    const QString pipe = home.path() + "/a.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    SlidePane pane;
+    EXPECT_FALSE(pane.setFile(pipe).has_value()) << "refused at once (a blocking open never returns)";
+    ThumbnailPanel thumbnail(200);
+    thumbnail.setFile(pipe);
+    EXPECT_TRUE(thumbnail.thumbnail().isNull());
 }

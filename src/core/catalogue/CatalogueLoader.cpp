@@ -1,8 +1,8 @@
 #include "catalogue/CatalogueLoader.h"
 
+#include "catalogue/FolderWalk.h"
 #include "image/ExifTagUtil.h"
 #include "models/FileTableModel.h"
-#include "util/Names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,37 +11,47 @@ namespace zentrova::CatalogueLoader {
 
 QStringList recurseDirectory(const QString& folder)
 {
-    QStringList out;
-    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted);
-    for (const QFileInfo& e : entries) {
-        if (e.isDir()) {
-            if (e.fileName() != QLatin1String("errored"))
-                out += recurseDirectory(e.absoluteFilePath());
-            continue;
+    FolderWalk walk;
+    walk.add(folder);
+    return walk.files();
+}
+
+Collected collect(const QStringList& paths)
+{
+    FolderWalk walk;
+    Collected out;
+    for (const QString& p : paths) {
+        if (QFileInfo(p).isDir()) {
+            const qsizetype before = walk.files().size();
+            walk.add(p);
+            out.files += walk.files().mid(before);
+        } else {
+            out.files.append(p);
         }
-        if (Names::isImageName(e.fileName()))
-            out.append(e.absoluteFilePath());
     }
+    out.unreadableNames = walk.unreadableNames();
+    out.firstUnreadableFolder = walk.firstUnreadableFolder();
     return out;
 }
 
-QStringList collect(const QStringList& paths)
-{
-    QStringList files;
-    for (const QString& p : paths)
-        files += QFileInfo(p).isDir() ? recurseDirectory(p) : QStringList{p};
-    return files;
-}
-
-QStringList load(FileTableModel& catalogue, const QStringList& paths, bool sort)
+Collected load(FileTableModel& catalogue, const QStringList& paths, bool sort)
 {
     catalogue.enableFilters(false);
     catalogue.clear();
-    const QStringList files = collect(paths);
-    catalogue.setFiles(files);
+    Collected collected = collect(paths);
+    catalogue.setFiles(collected.files);
     if (sort)
         catalogue.sort(QStringLiteral("NAME"), false, true);
-    return files;
+    return collected;
+}
+
+QString unreadableNamesReport(const Collected& c)
+{
+    if (c.unreadableNames == 0)
+        return {};
+    return QStringLiteral("%1 picture(s) could not be loaded because their names are not valid text.\nThe first is in:\n%2")
+        .arg(c.unreadableNames)
+        .arg(c.firstUnreadableFolder);
 }
 
 void gatherAlbums(const QStringList& files)

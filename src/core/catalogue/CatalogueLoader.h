@@ -10,13 +10,24 @@ class FileTableModel;
 // them. Runs on the loader worker; asks nothing and touches no widget.
 namespace CatalogueLoader {
 
-// The pictures below the folder (see Names::isImageName), depth first; folders named "errored" are skipped.
+// What a load gathered: the files, and the pictures the walk could not list because their names are not
+// valid text (how many, and the folder of the first), which the window reports once.
+struct Collected {
+    QStringList files;
+    int unreadableNames = 0;
+    QString firstUnreadableFolder;
+};
+
+// The pictures below the folder (see FolderWalk), depth first; folders named "errored" are skipped.
 QStringList recurseDirectory(const QString& folder);
-// Folders walked, other paths taken as given, in the order of the paths.
-QStringList collect(const QStringList& paths);
+// Folders walked (one walk for all of them, so a folder or picture reached twice counts once), other paths
+// taken as given, in the order of the paths.
+Collected collect(const QStringList& paths);
 // Switches the filters off, empties the catalogue, fills it with the collected files and sorts them by
-// name (ignoring case) when asked. Answers the files in the order collected.
-QStringList load(FileTableModel& catalogue, const QStringList& paths, bool sort);
+// name (ignoring case) when asked. Answers what was collected, in the order collected.
+Collected load(FileTableModel& catalogue, const QStringList& paths, bool sort);
+// The once-after-a-load report of pictures left out for their names, or an empty text when there were none.
+QString unreadableNamesReport(const Collected& collected);
 // After a load: the album names found in the files join the registry (announced first, then gathered).
 void gatherAlbums(const QStringList& files);
 

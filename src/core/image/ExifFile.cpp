@@ -5,6 +5,7 @@
 #include "util/AtomicFile.h"
 #include "util/DeleteOnExit.h"
 #include "util/PathLock.h"
+#include "util/FileUtil.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -177,13 +178,13 @@ bool ExifFile::rewrite(const QString& path, const ExifChange& change, const Rewr
         return setFailure(failure, f, error, text);
     };
 
-    const int in = ::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC);
+    QString why;
+    const int in = FileUtil::openRegularFile(target, &why);
     if (in < 0)
-        return abandon(Failure::UNREADABLE, systemErrorText(target, errno));
+        return abandon(Failure::UNREADABLE, why);
     struct Closer { int fd; ~Closer() { ::close(fd); } } closeIn{in};
 
     JpegHeader header;
-    QString why;
     if (!header.read(in, JpegHeader::Walk::UNTIL_SCAN, &why))
         return abandon(Failure::UNREADABLE, why);
     if (header.exifSegments > 1)

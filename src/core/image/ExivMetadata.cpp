@@ -1,8 +1,11 @@
 #include "image/ExivMetadata.h"
 
+#include "util/FileUtil.h"
+
 #include <QFile>
 
 #include <mutex>
+#include <stdexcept>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -27,6 +30,9 @@ std::mutex& libraryLock()
 
 Exiv2::Image::AutoPtr openImage(const QString& path)
 {
+    // The library opens the path itself: a pipe or device must not get that far (it could block).
+    if (!FileUtil::isRegularFile(path))
+        throw std::runtime_error(QFile::encodeName(path + QStringLiteral(" (not a regular file)")).toStdString());
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
     image->readMetadata();
     return image;

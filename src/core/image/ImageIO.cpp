@@ -3,6 +3,7 @@
 #include "image/ExifFile.h"
 #include "image/ImageProcessor.h"
 #include "util/AtomicFile.h"
+#include "util/FileUtil.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -100,12 +101,9 @@ private:
 
 bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = systemErrorText(path, errno);
+    const int fd = FileUtil::openRegularFile(path, error);
+    if (fd < 0)
         return false;
-    }
     struct stat st;
     bool ok = fstat(fd, &st) == 0;
     std::size_t done = 0;

@@ -1,6 +1,7 @@
 #include "image/ImageInfo.h"
 
 #include "image/JpegSegments.h"
+#include "util/FileUtil.h"
 
 #include <QFile>
 
@@ -111,6 +112,10 @@ bool readPng(const QByteArray& b, ImageInfo* info, QString* error)
 
 std::optional<ImageInfo> ImageInfo::read(const QString& path, QString* error)
 {
+    if (!FileUtil::isRegularFile(path)) {
+        fail(error, path + QStringLiteral(" (not a regular file)"));
+        return std::nullopt;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         fail(error, path + QStringLiteral(" (") + f.errorString() + QLatin1Char(')'));

@@ -1,6 +1,7 @@
 #include "image/JpegSegments.h"
 
 #include "util/AtomicFile.h"
+#include "util/FileUtil.h"
 
 #include <QFile>
 
@@ -52,9 +53,9 @@ bool JpegHeader::ensure(int fd, qint64 end)
 
 bool JpegHeader::read(const QString& path, Walk walk, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = FileUtil::openRegularFile(path, error);
     if (fd < 0)
-        return fail(error, systemErrorText(path, errno));
+        return false;
     const bool ok = read(fd, walk, error);
     ::close(fd);
     return ok;

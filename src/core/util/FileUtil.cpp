@@ -61,12 +61,15 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
     struct stat srcStat {};
     const bool haveTime = ::stat(native(infile).constData(), &srcStat) == 0;
 
-    Fd in(::open(native(infile).constData(), O_RDONLY | O_CLOEXEC));
+    Fd in(::open(native(infile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (in.get() < 0)
         return fail(error, systemErrorText(infile, errno));
     struct stat opened {};
     if (::fstat(in.get(), &opened) == 0 && S_ISDIR(opened.st_mode))
         return fail(error, systemErrorText(infile, EISDIR));
+    if (!S_ISREG(opened.st_mode)) // a pipe or device is never read: it could block or never end
+        return fail(error, infile + QStringLiteral(" (not a regular file)"));
+    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
 
     // Opening the destination with truncation would destroy the source when both are one file.
     if (isSameFile(infile, outfile))
@@ -114,6 +117,30 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
         ::utimensat(AT_FDCWD, native(outfile).constData(), times, 0);
     }
     return true;
+}
+
+int openRegularFile(const QString& path, QString* error)
+{
+    // Non-blocking, so a pipe without a writer cannot hold the open; the flag is cleared for the reads.
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        fail(error, systemErrorText(path, errno));
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fail(error, path + QStringLiteral(" (not a regular file)"));
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool isRegularFile(const QString& path)
+{
+    struct stat st;
+    return ::stat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool setModificationTime(const QString& path, const QDateTime& when, QString* error)

@@ -27,6 +27,12 @@ bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar = nul
 // that cannot be removed (entries not yet reached stay).
 bool removeDirectory(const QString& dir);
 
+// Opens a file for reading only when it is a regular file (after following links): a named pipe, socket or
+// device is refused before it can block. The descriptor, or -1 with the reason in *error.
+int openRegularFile(const QString& path, QString* error = nullptr);
+// True for a regular file (after following links); such a file can be opened without blocking.
+bool isRegularFile(const QString& path);
+
 // The file's last modification, to the millisecond; a file that cannot be read reads as 1970-01-01 UTC.
 QDateTime modificationTime(const QString& path);
 // A file time in milliseconds since 1970. Times no calendar of ours holds (more than about 285,000 years

@@ -16,9 +16,10 @@
 
 namespace zentrova {
 
-CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> busy, std::function<void()> divider, QObject* parent)
+CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> busy,
+                               std::function<void()> divider, std::function<void(const QString&)> warning, QObject* parent)
     : QObject(parent), v(views), table(catalogue), progress(progress), setBusy(std::move(busy)),
-      relocateDivider(std::move(divider)), tableFont(views.fileTable->font()),
+      relocateDivider(std::move(divider)), warn(std::move(warning)), tableFont(views.fileTable->font()),
       loader(std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0")))
 {
 }
@@ -78,7 +79,8 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
                 v.jtpFileViews->setTabEnabled(i, false);
         v.jtpFileViews->setTabEnabled(v.jtpFileViews->currentIndex(), false);
     });
-    const QStringList files = CatalogueLoader::load(table, paths, sort);
+    const CatalogueLoader::Collected collected = CatalogueLoader::load(table, paths, sort);
+    const QStringList& files = collected.files;
     // Measuring every value for the column sizes reads the file system for each row: here, not on the UI thread.
     const QList<int> widths = DataSizedTableColumnModel::measure(tableFont, table.getFileList());
     onUiThread(this, [this, changed, widths] {
@@ -97,6 +99,9 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
     });
     if (files.isEmpty())
         onUiThread(&progress, [w = &progress] { w->hide(); });
+    // Pictures the walk could not name are not lost silently: said once, after the load.
+    if (const QString report = CatalogueLoader::unreadableNamesReport(collected); !report.isEmpty())
+        warn(report);
     CatalogueLoader::gatherAlbums(files);
 }
 

@@ -21,7 +21,9 @@ struct MainViews;
 class CatalogueLoads : public QObject {
     Q_OBJECT
 public:
-    CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> setBusy, std::function<void()> relocateDivider, QObject* parent = nullptr);
+    // warn: a message for the user after a load (called on the loader worker; it must not wait for an answer).
+    CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> setBusy,
+                   std::function<void()> relocateDivider, std::function<void(const QString&)> warn, QObject* parent = nullptr);
     ~CatalogueLoads() override;
 
     // Loads the paths; the changed files end up selected in the table and the date tree.
@@ -45,6 +47,7 @@ private:
     LoadProgressWindow& progress;
     std::function<void(bool)> setBusy;
     std::function<void()> relocateDivider;
+    std::function<void(const QString&)> warn;
     QFont tableFont; // a copy the loader worker measures with
     mutable std::mutex lock;
     QStringList lastLoad;

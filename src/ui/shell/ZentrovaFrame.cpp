@@ -95,7 +95,10 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
     loads = std::make_unique<CatalogueLoads>(v, *table, *progressWindow, [this](bool on) { setBusy(on); },
-                                             [this] { relocateDivider(); });
+                                             [this] { relocateDivider(); },
+                                             [this](const QString& text) {
+                                                 onUiThread(this, [this, text] { ask->showMessage(MessageType::Warning, QStringLiteral("Message"), text); });
+                                             });
     imagePanel = std::make_unique<ImagePanel>(v, jobRunner, [this](bool on) { setBusy(on); });
     buildMenus();
     connectViews();

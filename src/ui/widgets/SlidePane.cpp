@@ -1,5 +1,7 @@
 #include "widgets/SlidePane.h"
 
+#include "util/FileUtil.h"
+
 #include "image/ImageIO.h"
 #include "image/TransitionEffect.h"
 #include "widgets/TransitionThreader.h"
@@ -119,12 +121,16 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         requestRepaint();
         return std::nullopt;
     }
-    // Reading and decoding happen outside the lock, so painting goes on meanwhile.
+    // Reading and decoding happen outside the lock, so painting goes on meanwhile. A pipe or device is
+    // never opened: it could block.
     QFile probe(*file);
-    if (!probe.open(QIODevice::ReadOnly)) {
+    const bool regular = FileUtil::isRegularFile(*file);
+    if (!regular || !probe.open(QIODevice::ReadOnly)) {
+        if (!regular)
+            probe.setFileName(QString()); // the message below then says why
         {
             std::lock_guard guard(lock);
-            s.readError = probe.errorString() + QStringLiteral(": ") + *file;
+            s.readError = (regular ? probe.errorString() : QStringLiteral("Not a regular file")) + QStringLiteral(": ") + *file;
             s.transitioning = false;
             // The picture that was showing stays, whole: a transition cut short here must not freeze half way.
             s.current = s.previous;
