@@ -3,18 +3,23 @@
 // loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer on the
 // UI thread notes every gap). Offscreen; the home folder is a temporary one.
 #include "catalogue/CatalogueLoader.h"
+#include "catalogue/FolderWalk.h"
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
 #include "shell/ZentrovaFrame.h"
 #include "util/AppPaths.h"
+#include "util/Names.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 using namespace zentrova;
 
@@ -28,6 +33,26 @@ int main(int argc, char** argv)
     AppPaths::ensureAppDir();
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_2MP");
     const QString folder = corpus.isEmpty() ? QStringLiteral("/tmp/corpus2mp") : QString::fromLocal8Bit(corpus);
+    {
+        // The walk alone, beside a plain listing of the same tree (what the walk did before it guarded
+        // against loops and special files).
+        std::function<int(const QString&)> listing = [&](const QString& dir) {
+            int n = 0;
+            for (const QFileInfo& e : QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Unsorted))
+                n += e.isDir() ? (e.fileName() != QLatin1String("errored") ? listing(e.absoluteFilePath()) : 0) : Names::isImageName(e.fileName());
+            return n;
+        };
+        for (int round = 0; round < 3; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            const int listed = listing(folder);
+            const qint64 plain = clock.restart();
+            FolderWalk walk;
+            walk.add(folder);
+            std::printf("walk, round %d: plain listing %d files in %lld ms, the walk %lld files in %lld ms\n", round, listed,
+                        static_cast<long long>(plain), static_cast<long long>(walk.files().size()), static_cast<long long>(clock.elapsed()));
+        }
+    }
     {
         FileTableModel table;
         FileTreeModel tree(&table);
