@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
+#include "image/ImageIO.h"
 #include "image/SlideGeometry.h"
 #include "image/TransitionEffect.h"
 #include "widgets/ImagePreviewDialog.h"
@@ -318,4 +319,17 @@ TEST_F(Viewer, ANamedPipeIsNeverOpened)
     ThumbnailPanel thumbnail(200);
     thumbnail.setFile(pipe);
     EXPECT_TRUE(thumbnail.thumbnail().isNull());
+}
+
+TEST_F(Viewer, APictureOverTheDecodeBudgetShowsTheErrorLineWithItsSize)
+{
+    const QString big = picture("big.png", {1000, 1000});
+    ImageIO::setDecodeBudget(1 << 20);
+    SlidePane pane;
+    EXPECT_FALSE(pane.setFile(big).has_value());
+    ImageIO::setDecodeBudget(0);
+    EXPECT_EQ(pane.getDecodeError(), "The image decoder returned no image for " + big
+                                         + " (the picture is 1000 x 1000 pixels: 4 MB to decode, more than the 1 MB a picture may use)");
+    EXPECT_EQ(pane.setFile(big), QSize(1000, 1000)) << "within the default budget it shows";
+    EXPECT_TRUE(pane.getDecodeError().isEmpty());
 }

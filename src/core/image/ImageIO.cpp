@@ -11,7 +11,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace zentrova {
 
@@ -40,7 +44,43 @@ void onJpegError(j_common_ptr info)
     std::longjmp(err->jump, 1);
 }
 
-void onJpegMessage(j_common_ptr, int) {} // warnings on damaged data: the decoder goes on, so do we
+// Warnings on damaged data: the decoder goes on, and so do we; but once the compressed data has ended, the
+// rest of the picture is only filler, so decoding stops there (see decodeJpeg).
+struct JpegWarnings {
+    bool dataEnded = false;
+};
+thread_local JpegWarnings* currentWarnings = nullptr;
+
+void onJpegMessage(j_common_ptr info, int level)
+{
+    // The file ran out, or the scan's data stopped at a marker: what follows is filler.
+    const int code = info->err->msg_code;
+    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) && currentWarnings)
+        currentWarnings->dataEnded = true;
+}
+
+std::atomic<qint64> budgetOverride{0};
+
+qint64 defaultBudget()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGE_SIZE);
+    const qint64 physical = pages > 0 && pageSize > 0 ? qint64(pages) * pageSize : (qint64(4) << 30);
+    return std::min(physical / 4, qint64(4) << 30);
+}
+
+// A refusal naming the picture's size, or no text when its pixels fit the budget.
+QString overBudget(qint64 width, qint64 height, qint64 bytesPerPixel)
+{
+    const qint64 need = width * height * bytesPerPixel;
+    const qint64 budget = ImageIO::decodeBudget();
+    if (width > 0 && height > 0 && need <= budget)
+        return {};
+    return QStringLiteral("the picture is %1 x %2 pixels: %3 MB to decode, more than the %4 MB a picture may use")
+        .arg(width)
+        .arg(height)
+        .arg((need + (1 << 20) - 1) >> 20)
+        .arg(budget >> 20);
+}
 
 // Pixel buffers of decoded pictures come back here when their last image is gone and serve the next
 // decode: a fresh 48 MB allocation costs more in page faults than decoding takes. One buffer is kept,
@@ -135,12 +175,15 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     err.mgr.emit_message = onJpegMessage;
     QImage image; // declared before the jump point so it is not clobbered
     if (setjmp(err.jump)) {
+        currentWarnings = nullptr;
         jpeg_destroy_decompress(&info);
         if (error)
             *error = QString::fromLocal8Bit(err.message);
         return {};
     }
     jpeg_create_decompress(&info);
+    // The decoder's own working memory (a progressive picture keeps every coefficient) stays in the budget.
+    info.mem->max_memory_to_use = long(std::min<qint64>(ImageIO::decodeBudget(), LONG_MAX));
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
     if (stored)
@@ -157,6 +200,16 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
         info.out_color_space = JCS_CMYK;
     else
         info.out_color_space = JCS_EXT_BGRX; // the byte order of QImage::Format_RGB32 here
+    jpeg_calc_output_dimensions(&info);
+    const QString refusal = overBudget(info.output_width, info.output_height, 4);
+    if (!refusal.isEmpty()) {
+        jpeg_destroy_decompress(&info);
+        if (error)
+            *error = refusal;
+        return {};
+    }
+    JpegWarnings warnings;
+    currentWarnings = &warnings;
     jpeg_start_decompress(&info);
     image = PixelPool::instance().image(int(info.output_width), int(info.output_height),
                                         info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
@@ -166,7 +219,18 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
             *error = QStringLiteral("Not enough memory for a %1 x %2 picture").arg(info.output_width).arg(info.output_height);
         return {};
     }
+    // One scan: rows come as the data is read, so once it has ended nothing more can come. (A picture of
+    // several scans has read them all by now, and later scans may still fill what an early one left.)
+    const bool singleScan = !jpeg_has_multiple_scans(&info);
+    warnings.dataEnded = false;
     while (info.output_scanline < info.output_height) {
+        if (warnings.dataEnded && singleScan) {
+            // The file ended early (cut short, or a header that claims more than there is): grey for the
+            // rest, as the decoder would give, at the cost of the bytes there were, not of the size claimed.
+            for (int y = int(info.output_scanline); y < image.height(); ++y)
+                std::memset(image.scanLine(y), 0x80, std::size_t(image.bytesPerLine()));
+            break;
+        }
         JSAMPROW row = image.scanLine(int(info.output_scanline));
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk) {
@@ -190,7 +254,11 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
         image.setDotsPerMeterX(info.X_density * 100);
         image.setDotsPerMeterY(info.Y_density * 100);
     }
-    jpeg_finish_decompress(&info);
+    currentWarnings = nullptr;
+    if (warnings.dataEnded && singleScan)
+        jpeg_abort_decompress(&info);
+    else
+        jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return image;
 }
@@ -213,6 +281,23 @@ int orientationIn(const ExifFile::Contents& exif)
 }
 
 } // namespace
+
+qint64 ImageIO::decodeBudget()
+{
+    const qint64 set = budgetOverride.load();
+    return set > 0 ? set : defaultBudget();
+}
+
+bool ImageIO::isBudgetRefusal(const QString& error)
+{
+    return error.contains(QLatin1String(" a picture may use"));
+}
+
+void ImageIO::setDecodeBudget(qint64 bytes)
+{
+    budgetOverride.store(bytes);
+    QImageReader::setAllocationLimit(int(std::min<qint64>(decodeBudget() >> 20, INT_MAX)));
+}
 
 int ImageIO::reductionFor(QSize picture, QSize fitBox)
 {
@@ -269,8 +354,21 @@ QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* f
     QByteArray copy = bytes;
     QBuffer device(&copy);
     device.open(QIODevice::ReadOnly);
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { setDecodeBudget(budgetOverride.load()); }); // Qt's limit follows ours
     QImageReader reader(&device);
     reader.setAutoTransform(true);
+    // The header tells the size and sample layout before any pixel memory is taken.
+    const QSize claimed = reader.size();
+    const int bits = claimed.isValid() ? QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() : 0;
+    if (claimed.isValid()) {
+        const QString refusal = overBudget(claimed.width(), claimed.height(), std::max(bits, 32) / 8);
+        if (!refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return {};
+        }
+    }
     QImage image = reader.read();
     if (image.isNull() && error)
         *error = path + QStringLiteral(": ") + reader.errorString();

@@ -28,6 +28,15 @@ QImage read(const QString& path, QString* error = nullptr, QSize fitBox = QSize(
 // The DCT scale denominator (1, 2, 4 or 8) for a picture of this size that will be fitted into the box.
 int reductionFor(QSize picture, QSize fitBox);
 
+// One memory budget for every decode: the decoded size is known from the header before any pixel memory
+// is taken, and a picture whose pixels would take more is refused with a message naming its size.
+// The default is a quarter of physical memory, at most 4 GiB; Qt's own allocation limit follows it.
+qint64 decodeBudget();
+// Sets the budget in bytes (0: back to the default); tests set a small one.
+void setDecodeBudget(qint64 bytes);
+// True for the message of a picture refused by the budget (it names the picture's size).
+bool isBudgetRefusal(const QString& error);
+
 // The EXIF orientation (1 to 8) of a JPEG, 1 when it has none.
 int orientationOf(const QString& path);
 QImage applyOrientation(const QImage& image, int orientation);

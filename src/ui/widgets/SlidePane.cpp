@@ -149,6 +149,8 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
             s.current = QImage();
             s.previous = QImage();
             s.decodeError = QStringLiteral("The image decoder returned no image for ") + *file;
+            if (ImageIO::isBudgetRefusal(error)) // say why: the picture's size
+                s.decodeError += QStringLiteral(" (") + error + QLatin1Char(')');
             s.transitioning = false;
         }
         // The line replaces the old picture at once, under the new file's title and captions.
@@ -200,6 +202,12 @@ std::optional<QString> SlidePane::getFile() const
 {
     std::lock_guard guard(lock);
     return s.file;
+}
+
+QString SlidePane::getDecodeError() const
+{
+    std::lock_guard guard(lock);
+    return s.decodeError;
 }
 
 QString SlidePane::getFileName() const

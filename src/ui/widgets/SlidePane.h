@@ -33,6 +33,8 @@ public:
 
     std::optional<QSize> setFile(const std::optional<QString>& file, int index = -1, int total = -1) override;
     std::optional<QString> getFile() const;
+    // The decode-error line the pane shows, empty while it shows a picture.
+    QString getDecodeError() const;
     QString getFileName() const;
     std::optional<QSize> getCurrentImageSize() const;
     float getCurrentImageAspect() const;

@@ -1,0 +1,134 @@
+#include "Guards.h"
+#include "ImageFixtures.h"
+#include "TempHome.h"
+#include "image/ExifTagUtil.h"
+#include "image/ImageIO.h"
+#include "image/ImageProcessor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <zlib.h>
+
+using namespace zentrova;
+using namespace zentrova::test;
+
+namespace {
+
+// The decode budget a test sets, the default again afterwards.
+class BudgetGuard {
+public:
+    explicit BudgetGuard(qint64 bytes) { ImageIO::setDecodeBudget(bytes); }
+    ~BudgetGuard() { ImageIO::setDecodeBudget(0); }
+};
+
+// A picture of that size, quick to write: flat colour with a mark in the top-left corner.
+QString bigPicture(const QString& path, QSize size, QImage::Format format)
+{
+    QImage image(size, format);
+    image.fill(QColor(40, 90, 160));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    QImageWriter writer(path);
+    writer.setCompression(1);
+    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
+    return path;
+}
+
+// The bytes of the file with its header claiming another size: a JPEG's SOF, or a PNG's IHDR (CRC kept right).
+QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
+{
+    if (bytes.startsWith("\xFF\xD8")) {
+        const qsizetype sof = bytes.indexOf("\xFF\xC0");
+        qToBigEndian<quint16>(quint16(height), bytes.data() + sof + 5);
+        qToBigEndian<quint16>(quint16(width), bytes.data() + sof + 7);
+        return bytes;
+    }
+    qToBigEndian<quint32>(width, bytes.data() + 16);
+    qToBigEndian<quint32>(height, bytes.data() + 20);
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 12), 17));
+    qToBigEndian<quint32>(crc, bytes.data() + 29);
+    return bytes;
+}
+
+} // namespace
+
+TEST(BigPictures, CameraSizedPngsOpenConvertAndTurn)
+{
+    TempHome home;
+    const AlbumRegistryGuard registry;
+    // Beyond Qt's default allocation limit of 128 MB: a 36 MP frame and a 16-bit export.
+    const QString frame = bigPicture(home.path() + "/frame.png", {7360, 4912}, QImage::Format_RGB32);
+    const QString deep = bigPicture(home.path() + "/deep.png", {6000, 4000}, QImage::Format_RGBA64);
+    QString error;
+    EXPECT_EQ(ImageIO::read(frame, &error).size(), QSize(7360, 4912)) << error.toStdString();
+    EXPECT_EQ(ImageIO::read(deep, &error).size(), QSize(6000, 4000)) << error.toStdString();
+    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(frame, "Sea", false, [](const QString&) { return true; }));
+    EXPECT_EQ(QImageReader(home.path() + "/frame.jpg").size(), QSize(7360, 4912));
+    EXPECT_TRUE(ImageProcessor::rotateImage90Degrees(deep, true));
+    EXPECT_EQ(QImageReader(deep).size(), QSize(4000, 6000));
+}
+
+TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
+{
+    TempHome home;
+    const QString small = writeImage(home.path() + "/small.jpg", gradientImage({640, 480}));
+    const QString jpeg = home.write("lie.jpg", claimingSize(readFile(small), 65000, 65000));
+    const QString smallPng = writeImage(home.path() + "/small.png", gradientImage({64, 64}));
+    const QString png = home.write("lie.png", claimingSize(readFile(smallPng), 60000, 60000));
+    struct Case {
+        QString path;
+        QSize box;
+        bool shown; // else refused
+    };
+    const Case cases[] = {
+        {jpeg, QSize(), false},         // 65000 x 65000 whole: over any budget, refused before decoding
+        {jpeg, QSize(200, 200), true},  // fitted: the reduced picture, grey where the data ran out
+        {png, QSize(), false},
+        {png, QSize(200, 200), false},  // a PNG is read whole: refused as well
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.box.isValid() ? " fitted" : " whole"));
+        const QByteArray before = readFile(c.path);
+        QElapsedTimer clock;
+        clock.start();
+        QString error;
+        const QImage image = ImageIO::read(c.path, &error, c.box);
+        std::printf("  %s %s: %lld ms\n", qPrintable(QFileInfo(c.path).fileName()), c.box.isValid() ? "fitted" : "whole",
+                    static_cast<long long>(clock.elapsed()));
+        EXPECT_EQ(!image.isNull(), c.shown) << error.toStdString();
+        if (!c.shown) {
+            EXPECT_TRUE(ImageIO::isBudgetRefusal(error)) << error.toStdString();
+            EXPECT_TRUE(error.contains(c.path == jpeg ? "65000 x 65000" : "60000 x 60000")) << error.toStdString();
+        }
+        EXPECT_EQ(readFile(c.path), before) << "nothing written";
+    }
+}
+
+TEST(BigPictures, TheBudgetRefusesWhatItCannotHoldAndNothingIsWritten)
+{
+    TempHome home;
+    const QString jpeg = writeImage(home.path() + "/a.jpg", gradientImage({1000, 1000}));
+    const QString png = writeImage(home.path() + "/a.png", gradientImage({1000, 1000}));
+    const QByteArray jpegBytes = readFile(jpeg), pngBytes = readFile(png);
+    const BudgetGuard small(1 << 20); // 1 MB: a 1000 x 1000 picture needs 4
+    for (const QString& f : {jpeg, png}) {
+        SCOPED_TRACE(f.toStdString());
+        QString error;
+        EXPECT_TRUE(ImageIO::read(f, &error).isNull());
+        EXPECT_TRUE(error.contains("1000 x 1000")) << error.toStdString();
+        EXPECT_FALSE(ImageProcessor::rotateImage180Degrees(f));
+    }
+    QString error;
+    const int reduction = ImageIO::reductionFor({1000, 1000}, {100, 100});
+    EXPECT_EQ(ImageIO::read(jpeg, &error, QSize(100, 100)).size(), QSize(1000, 1000) / reduction) << "reduced to fit, it fits: " << error.toStdString();
+    EXPECT_EQ(readFile(jpeg), jpegBytes);
+    EXPECT_EQ(readFile(png), pngBytes);
+}
