@@ -98,6 +98,12 @@ TEST(FolderWalk, LinksLoopsSpecialFilesAndNamesEachPictureOnce)
         {"a named pipe", [&](const QString& r, const QString&) {
              picture(r + "/b.jpg"); ASSERT_EQ(::mkfifo(QFile::encodeName(r + "/a.jpg").constData(), 0600), 0); },
          {"b.jpg"}, 0, 1},
+        {"hard links in two folders", [&](const QString& r, const QString&) {
+             picture(r + "/a/p.jpg"); QDir().mkpath(r + "/b");
+             ASSERT_EQ(::link(QFile::encodeName(r + "/a/p.jpg").constData(), QFile::encodeName(r + "/b/p.jpg").constData()), 0); },
+         {"a/p.jpg", "b/p.jpg"}},
+        {"a link to a picture beside it", [&](const QString& r, const QString&) { picture(r + "/a.jpg"); link("a.jpg", r + "/b.jpg"); },
+         {"a.jpg"}},
         {"a link from inside to the root", [&](const QString& r, const QString&) {
              picture(r + "/a.jpg"); picture(r + "/deep/b.jpg"); QDir().mkpath(r + "/wine/dosdevices"); link(r, r + "/wine/dosdevices/z:"); },
          {"a.jpg", "deep/b.jpg"}},

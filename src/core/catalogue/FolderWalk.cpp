@@ -25,6 +25,15 @@ bool soundName(const QByteArray& path)
     return QFile::encodeName(QFile::decodeName(path)) == path;
 }
 
+// Whether the entry is a symbolic link, where the listing did not say.
+bool isLink(const QByteArray& path, unsigned char type)
+{
+    if (type != DT_UNKNOWN)
+        return false;
+    struct stat st;
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 } // namespace
 
 FolderWalk::FolderWalk(Options o) : options(o) {}
@@ -40,10 +49,10 @@ void FolderWalk::add(const QString& folder)
         return;
     }
     folders.insert(keyOf(st));
-    walk(path, st.st_dev);
+    walk(path, st.st_dev, false);
 }
 
-void FolderWalk::walk(const QByteArray& dir, dev_t device)
+void FolderWalk::walk(const QByteArray& dir, dev_t device, bool viaLink)
 {
     DIR* listing = ::opendir(dir.constData());
     if (!listing)
@@ -81,7 +90,7 @@ void FolderWalk::walk(const QByteArray& dir, dev_t device)
                 continue;
             }
             folders.insert(keyOf(st));
-            walk(path, st.st_dev);
+            walk(path, st.st_dev, viaLink || e->d_type == DT_LNK || isLink(path, e->d_type));
             continue;
         }
         if (!picture)
@@ -96,9 +105,13 @@ void FolderWalk::walk(const QByteArray& dir, dev_t device)
                 firstUnreadable = QFile::decodeName(dir);
             continue;
         }
-        if (pictures.contains(keyOf(st)))
-            continue; // the same picture by a second path
-        pictures.insert(keyOf(st));
+        const bool linked = viaLink || e->d_type == DT_LNK || isLink(path, e->d_type);
+        if (const auto seen = pictures.constFind(keyOf(st)); seen != pictures.constEnd()) {
+            if (linked || seen.value())
+                continue; // the same picture again through a link
+        } else {
+            pictures.insert(keyOf(st), linked);
+        }
         found.append(QFile::decodeName(path));
     }
     ::closedir(listing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,8 @@ namespace zentrova {
 // The one walk over folders for every feature that gathers pictures from them (loading, reloading, card
 // import, the scale monitor). Depth first in the order the file system lists entries. Each real folder is
 // entered once per walk (by device and inode), so links back to a folder already walked add nothing while
-// links to folders elsewhere are followed; a picture reached by two paths is listed once, under the first.
+// links to folders elsewhere are followed; a picture reached again through a link is listed once, under
+// the first path (hard links, names the user gave one picture in two folders, are each listed).
 // Only regular files are pictures: named pipes, sockets and devices are never opened, dangling links are
 // skipped. Loops and special files go to the log.
 class FolderWalk {
@@ -35,12 +37,12 @@ public:
     int specialFiles() const { return specialCount; }
 
 private:
-    void walk(const QByteArray& dir, dev_t device);
+    void walk(const QByteArray& dir, dev_t device, bool viaLink);
 
     Options options;
     QStringList found;
     QSet<std::pair<quint64, quint64>> folders;
-    QSet<std::pair<quint64, quint64>> pictures;
+    QHash<std::pair<quint64, quint64>, bool> pictures; // listed, and whether its first path went through a link
     int unreadable = 0;
     QString firstUnreadable;
     int loopCount = 0;
