@@ -1,5 +1,5 @@
 // From a selection in the file table to the picture shown with its labels, for 12 MP JPEGs
-// (ZENTROVA_CORPUS_12MP, default /tmp/corpus12mp). The image loader's 250 ms poll is part of what a user
+// (ZENTROVA_CORPUS_12MP, default /tmp/corpus12mp). The image loader's wake-up is part of what a user
 // waits, so it is reported apart: "decode+labels" is the time after the loader took the request.
 #include "models/FileTableModel.h"
 #include "table/FileTable.h"
@@ -48,10 +48,13 @@ int main(int argc, char** argv)
         while ((frame.views().slidePane->getFile() != f || frame.views().sizeLabel->text() != "4000 x 3000") && clock.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         totals << clock.elapsed();
+        while (frame.jobs().running() > 0) // the labels of this picture are in before the next is asked for
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        QCoreApplication::processEvents();
         frame.views().sizeLabel->clear();
     }
     std::sort(totals.begin(), totals.end());
-    std::printf("selection to picture and labels, 12 MP: median %lld ms, best %lld ms, worst %lld ms (includes the 0-250 ms poll)\n",
+    std::printf("selection to picture and labels, 12 MP: median %lld ms, best %lld ms, worst %lld ms (includes the image loader's wake-up)\n",
                 static_cast<long long>(totals[totals.size() / 2]), static_cast<long long>(totals.first()),
                 static_cast<long long>(totals.last()));
     return 0;

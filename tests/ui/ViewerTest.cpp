@@ -5,6 +5,7 @@
 #include "image/SlideGeometry.h"
 #include "image/TransitionEffect.h"
 #include "widgets/ImagePreviewDialog.h"
+#include "widgets/ImageLoaderThread.h"
 #include "widgets/SlidePane.h"
 #include "widgets/ThumbnailPanel.h"
 
@@ -332,4 +333,30 @@ TEST_F(Viewer, APictureOverTheDecodeBudgetShowsTheErrorLineWithItsSize)
                                          + " (the picture is 1000 x 1000 pixels: 4 MB to decode, more than the 1 MB a picture may use)");
     EXPECT_EQ(pane.setFile(big), QSize(1000, 1000)) << "within the default budget it shows";
     EXPECT_TRUE(pane.getDecodeError().isEmpty());
+}
+
+TEST(ImageLoader, ARunOfQuickSelectionsShowsAtMostTheFirstAndTheLast)
+{
+    std::mutex lock;
+    QStringList shown;
+    ImageLoaderThread loader([&](const QString& f) {
+        {
+            std::lock_guard g(lock);
+            shown << f;
+        }
+        QThread::msleep(60); // as long as a decode
+    });
+    loader.start();
+    for (int i = 0; i < 20; ++i) {
+        loader.loadFile(QString::number(i));
+        QThread::msleep(5);
+    }
+    EXPECT_TRUE(waitUntil([&] {
+        std::lock_guard g(lock);
+        return !shown.isEmpty() && shown.last() == "19";
+    }));
+    QThread::msleep(100);
+    std::lock_guard g(lock);
+    EXPECT_LE(shown.size(), 2) << shown.join(' ').toStdString();
+    EXPECT_EQ(shown.first(), "0") << "the first is shown at once, not at a later tick";
 }

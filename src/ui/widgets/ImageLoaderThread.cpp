@@ -1,7 +1,5 @@
 #include "widgets/ImageLoaderThread.h"
 
-#include <chrono>
-
 namespace zentrova {
 
 ImageLoaderThread::ImageLoaderThread(std::function<void(const QString&)> show, QObject* parent)
@@ -18,8 +16,15 @@ ImageLoaderThread::~ImageLoaderThread()
 
 void ImageLoaderThread::loadFile(const QString& path)
 {
-    std::lock_guard guard(lock);
-    pending = path;
+    {
+        std::lock_guard guard(lock);
+        pending = path;
+        lastRequest = std::chrono::steady_clock::now();
+        // One request while a picture is shown is just the next picture; a second makes it a run.
+        if (showing)
+            inRun = ++whileShowing >= 2;
+    }
+    wake.notify_one();
 }
 
 void ImageLoaderThread::setDone(bool d)
@@ -29,7 +34,7 @@ void ImageLoaderThread::setDone(bool d)
         done = d;
     }
     if (d)
-        sleeper.setDone();
+        wake.notify_one();
 }
 
 bool ImageLoaderThread::isDone() const
@@ -40,17 +45,24 @@ bool ImageLoaderThread::isDone() const
 
 void ImageLoaderThread::run()
 {
-    while (!isDone()) {
-        sleeper.sleepFor(std::chrono::milliseconds(POLL_MS));
+    for (;;) {
         std::optional<QString> next;
         {
-            std::lock_guard guard(lock);
+            std::unique_lock guard(lock);
+            wake.wait(guard, [this] { return done || pending.has_value(); });
+            // Within a run, wait until it has been quiet for a while: only its latest request is shown.
+            while (!done && inRun && std::chrono::steady_clock::now() < lastRequest + std::chrono::milliseconds(QUIET_MS))
+                wake.wait_until(guard, lastRequest + std::chrono::milliseconds(QUIET_MS));
             if (done)
                 return;
             next.swap(pending);
+            inRun = false;
+            whileShowing = 0;
+            showing = true;
         }
-        if (next)
-            show(*next); // requests arriving meanwhile wait; only the latest of them is shown next
+        show(*next);
+        std::lock_guard guard(lock);
+        showing = false;
     }
 }
 

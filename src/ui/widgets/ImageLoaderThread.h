@@ -1,22 +1,25 @@
 #pragma once
 
-#include "thread/InterruptibleSleep.h"
-
 #include <QString>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
 
 namespace zentrova {
 
-// Shows the most recent selection: every POLL_MS it takes the one pending path (a newer request replaces
-// an older one) unless an image is being shown, and hands it to `show` on this thread.
+// Shows the most recent selection: one pending path (a newer request replaces an older one), handed to
+// `show` on this thread. A request is shown at once, or right after the picture being shown; when several
+// arrive while one is shown they are a run (an arrow key held down), and the run's latest is shown once no
+// new request has come for QUIET_MS, so none in between is decoded. (The wait is for the run to end, not
+// for a fixed tick: a single selection shows without delay.)
 class ImageLoaderThread : public QThread {
     Q_OBJECT
 public:
-    static constexpr int POLL_MS = 250;
+    static constexpr int QUIET_MS = 250;
 
     explicit ImageLoaderThread(std::function<void(const QString&)> show, QObject* parent = nullptr);
     ~ImageLoaderThread() override;
@@ -30,9 +33,13 @@ protected:
 private:
     std::function<void(const QString&)> show;
     mutable std::mutex lock;
+    std::condition_variable wake;
     std::optional<QString> pending;
     bool done = false;
-    InterruptibleSleep sleeper;
+    bool showing = false;
+    int whileShowing = 0; // requests since the picture being shown was taken
+    bool inRun = false;   // several came: wait for the run to end
+    std::chrono::steady_clock::time_point lastRequest;
 };
 
 } // namespace zentrova
