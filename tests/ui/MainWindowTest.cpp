@@ -70,10 +70,13 @@ protected:
         writeImage(root + "/errored/skipped.jpg", gradientImage({8, 8}));
         return root;
     }
-    // Every queued load and catalogue change has run, and the work they posted to this thread too.
+    // Every queued load and catalogue change has run, the window's jobs (the selected picture's data) have
+    // ended, and the work they posted to this thread has run too.
     void settle()
     {
         frame->waitForLoads();
+        while (frame->jobs().running() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -547,7 +550,10 @@ TEST_F(MainWindow, CatalogueCommandsWaitBehindALoadSoNoPictureIsSetAside)
     frame->catalogue().addTableModelListener(&overlap);
     frame->filters().jmiAddTableFilter_actionPerformed();
     for (int round = 0; round < 4; ++round) {
-        // Every picture loses its date again, so each build stamps them all.
+        // Every picture loses its date again, so each build stamps them all. (Not while the window still
+        // reads the selected one: a picture changed under a stamp is set aside, as it should be.)
+        QTest::qWait(300);
+        settle();
         for (const QFileInfo& f : QDir(home.path() + "/many").entryInfoList({"*.jpg"}))
             writeImage(f.absoluteFilePath(), gradientImage({8, 8}));
         frame->reload();

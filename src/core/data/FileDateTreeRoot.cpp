@@ -1,11 +1,16 @@
 #include "data/FileDateTreeRoot.h"
 
 #include "image/ImageDateTime.h"
+#include "thread/ParallelFor.h"
 #include "util/FileUtil.h"
 #include "util/Names.h"
 #include "util/ProgressTarget.h"
 
 #include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
 
 namespace zentrova {
 
@@ -34,16 +39,40 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
     }
     // Siblings found by label (or day number) in a table instead of a linear search; the order is the
     // same, since every child is inserted at its stable sorted place.
-    QHash<QString, CustomTreeNode*> years;
-    QHash<CustomTreeNode*, QHash<int, CustomTreeNode*>> months;
-    QHash<CustomTreeNode*, QHash<int, CustomTreeNode*>> days;
-    for (int i = 0; i < list.size(); ++i) {
+    // The picture dates first, on every core (each reads a header, and may stamp an undated JPEG); the
+    // tree is then built in the list's order. Progress is reported about a hundred times, not per file.
+    const int count = int(list.size());
+    std::vector<QDate> dates(std::size_t(list.size()));
+    std::vector<QString> yearLabels(std::size_t(list.size()));
+    std::atomic<int> done{0};
+    std::mutex reporting;
+    int reported = 0; // guarded by reporting: the bar only moves forward
+    const int step = std::max(1, count / 100);
+    parallelFor(count, [&](int i) {
         const QString& file = list[i];
         const ImageDateTime when(file);
         QDate date = (when.isValid() ? when.getCalendar() : FileUtil::modificationTime(file).toLocalTime()).date();
         if (!date.isValid()) // never index the month and day tables with a date that is not one
             date = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date();
-        const QString yearLabel = when.isValid() && when.getYearString() ? *when.getYearString() : QString::number(date.year());
+        dates[std::size_t(i)] = date;
+        yearLabels[std::size_t(i)] = when.isValid() && when.getYearString() ? *when.getYearString() : QString::number(date.year());
+        const int finished = ++done;
+        if (progress && (finished % step == 0 || finished == count)) {
+            std::lock_guard guard(reporting);
+            if (finished > reported) {
+                reported = finished;
+                progress->setIndeterminate(false);
+                progress->setDeterminate(0, count, finished);
+            }
+        }
+    });
+    QHash<QString, CustomTreeNode*> years;
+    QHash<CustomTreeNode*, QHash<int, CustomTreeNode*>> months;
+    QHash<CustomTreeNode*, QHash<int, CustomTreeNode*>> days;
+    for (int i = 0; i < count; ++i) {
+        const QString& file = list[i];
+        const QDate& date = dates[std::size_t(i)];
+        const QString& yearLabel = yearLabels[std::size_t(i)];
 
         CustomTreeNode*& year = years[yearLabel];
         if (!year)
@@ -60,10 +89,6 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
         CustomTreeNode* leaf = day->add(std::make_unique<CustomTreeNode>(
             DualValueDataObject(file, QFileInfo(file).fileName(), DualValueDataObject::COMPARE_BY_DISPLAY)));
         paths.insert(QFileInfo(file).absoluteFilePath(), TreePath{this, year, month, day, leaf});
-        if (progress) {
-            progress->setIndeterminate(false);
-            progress->setDeterminate(0, int(list.size()), i + 1);
-        }
     }
 }
 

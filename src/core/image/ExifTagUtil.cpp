@@ -3,6 +3,7 @@
 #include "event/ListenerList.h"
 #include "image/ExifFile.h"
 #include "image/ImageIO.h"
+#include "thread/ParallelFor.h"
 #include "util/Console.h"
 #include "util/Names.h"
 #include "util/ProgressTarget.h"
@@ -14,6 +15,8 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <vector>
+#include <QSet>
 #include <mutex>
 
 namespace zentrova {
@@ -332,11 +335,17 @@ std::optional<QString> ExifTagUtil::convertToJpg(const QString& file)
 
 void ExifTagUtil::loadTagsFromFiles(const QStringList& files)
 {
+    // Every header on every core; the names are then taken in the files' order, each once.
+    std::vector<QStringList> names(std::size_t(files.size()));
+    parallelFor(int(files.size()), [&](int i) { names[std::size_t(i)] = getAlbumTags(files[i]); });
     QStringList found;
-    for (const QString& f : files)
-        for (const QString& name : getAlbumTags(f))
-            if (!found.contains(name))
+    QSet<QString> seen;
+    for (const QStringList& list : names)
+        for (const QString& name : list)
+            if (!seen.contains(name)) {
+                seen.insert(name);
                 found.append(name);
+            }
     if (!found.isEmpty())
         addAllTags(found);
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace zentrova {
+
+// Runs fn(i) for i in [0, count) on every core (the calling thread included), each index once, in no
+// particular order; returns when all are done. fn must be safe to run on several threads at once.
+template <typename Fn>
+void parallelFor(int count, Fn fn)
+{
+    const int workers = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < count; i = next++)
+            fn(i);
+    };
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < std::min(workers, count); ++t)
+        helpers.emplace_back([&] {
+            // Below the user-interface thread, which must keep drawing while the cores are busy.
+            setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+            work();
+        });
+    work();
+    for (std::thread& h : helpers)
+        h.join();
+}
+
+} // namespace zentrova
