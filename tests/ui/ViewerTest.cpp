@@ -360,3 +360,30 @@ TEST(ImageLoader, ARunOfQuickSelectionsShowsAtMostTheFirstAndTheLast)
     EXPECT_LE(shown.size(), 2) << shown.join(' ').toStdString();
     EXPECT_EQ(shown.first(), "0") << "the first is shown at once, not at a later tick";
 }
+
+TEST_F(Viewer, ThePaneDecodesAtTheSizeItShowsAndZoomsToTheWholePicturesPixels)
+{
+    const QImage gradient = gradientImage({3200, 2400});
+    const QString path = writeImage(home.path() + "/big.jpg", gradient);
+    const QImage whole = ImageIO::read(path);
+    SlidePane pane;
+    pane.resize(400, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    pane.setTransEffect(TRANSITION_EFFECT_NONE);
+    EXPECT_EQ(pane.setFile(path), QSize(3200, 2400)) << "the picture's own size";
+    const QSize decoded = pane.getDecodedSize();
+    EXPECT_LT(decoded.width(), 3200) << "a reduced decode for a 400 x 300 pane";
+    EXPECT_GE(decoded.width(), 400 * pane.devicePixelRatioF());
+    // Near the top-left corner and near the bottom-right one: the zoom shows the whole decode's own pixels.
+    for (const QPoint press : {QPoint(3, 3), QPoint(396, 296)}) {
+        SCOPED_TRACE(press.x());
+        pane.zoomTo(press);
+        const QImage shot = pane.grab().toImage();
+        const QPoint origin = press.x() < 200 ? QPoint(0, 0) : QPoint(3200 - 400, 2400 - 300);
+        EXPECT_EQ(shot.pixel(0, 0), whole.pixel(origin));
+        EXPECT_EQ(shot.pixel(399, 299), whole.pixel(origin + QPoint(399, 299)));
+        pane.zoomTo(std::nullopt);
+    }
+    EXPECT_EQ(pane.getSubImageAt(3100, 2300, {5, 5})->pixel(0, 0), whole.pixel(3100, 2300));
+}

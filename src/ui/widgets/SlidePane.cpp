@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QPainter>
+#include <QScreen>
+#include <QResizeEvent>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 
 namespace zentrova {
@@ -112,6 +115,8 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         s.index = index;
         s.total = total;
         s.previous = s.current;
+        s.previousAspect = s.currentAspect;
+        zoomSource = QImage(); // the whole of the old picture is no longer needed
         if (!file) {
             s.current = QImage();
             s.transitioning = false;
@@ -141,8 +146,19 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         return std::nullopt;
     }
     probe.close();
+    // Decoded at the size it is shown: the largest reduction that still covers the pane (a 1:1 zoom
+    // decodes the whole picture when it is first pressed).
+    QSize box;
+    {
+        std::lock_guard guard(lock);
+        box = s.paneSize;
+    }
+    if (box.isEmpty())
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            box = screen->size() * screen->devicePixelRatio();
     QString error;
-    const QImage image = ImageIO::read(*file, &error);
+    QSize full;
+    const QImage image = ImageIO::read(*file, &error, box, &full);
     if (image.isNull()) {
         {
             std::lock_guard guard(lock);
@@ -161,16 +177,19 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     {
         std::lock_guard guard(lock);
         s.current = image;
-        s.landscape = image.width() > image.height();
-        if (s.previous.isNull())
+        s.fullSize = full.isValid() ? full : image.size();
+        s.landscape = s.fullSize.width() > s.fullSize.height();
+        // The picture's own proportions, not those of a reduced decode (which rounds its sides up).
+        s.currentAspect = float(s.fullSize.height()) / float(s.fullSize.width());
+        if (s.previous.isNull()) {
             s.previous = s.current;
-        s.currentAspect = float(image.height()) / float(image.width());
-        s.previousAspect = float(s.previous.height()) / float(s.previous.width());
+            s.previousAspect = s.currentAspect;
+        }
     }
     startTransition();
     notifyChanged();
     requestRepaint();
-    return image.size();
+    return s.fullSize;
 }
 
 void SlidePane::startTransition()
@@ -221,7 +240,7 @@ std::optional<QSize> SlidePane::getCurrentImageSize() const
     std::lock_guard guard(lock);
     if (s.current.isNull())
         return std::nullopt;
-    return s.current.size();
+    return s.fullSize;
 }
 
 float SlidePane::getCurrentImageAspect() const
@@ -236,29 +255,65 @@ float SlidePane::getPaneAspect() const
     return s.paneAspect;
 }
 
+QImage SlidePane::wholePicture(QSize* full) const
+{
+    QImage source;
+    std::optional<QString> file;
+    quint64 generation;
+    {
+        std::lock_guard guard(lock);
+        if (s.current.isNull())
+            return {};
+        *full = s.fullSize;
+        source = s.current.size() == s.fullSize ? s.current : zoomSource;
+        file = s.file;
+        generation = s.generation;
+    }
+    if (!source.isNull() || !file)
+        return source;
+    // The pane shows a reduced decode: the whole picture is decoded once, for every zoom on it.
+    QString error;
+    source = ImageIO::read(*file, &error);
+    if (source.size() != *full)
+        return {};
+    std::lock_guard guard(lock);
+    if (s.generation == generation)
+        zoomSource = source;
+    return source;
+}
+
 std::optional<QImage> SlidePane::getSubImageAt(int x, int y, QSize size) const
 {
-    std::lock_guard guard(lock);
-    if (s.current.isNull())
+    QSize full;
+    const QImage source = wholePicture(&full);
+    if (source.isNull())
         return std::nullopt;
-    return s.current.copy(QRect(QPoint(x, y), size));
+    return source.copy(QRect(QPoint(x, y), size));
+}
+
+QSize SlidePane::getDecodedSize() const
+{
+    std::lock_guard guard(lock);
+    return s.current.size();
 }
 
 void SlidePane::zoomTo(std::optional<QPoint> point)
 {
-    {
+    if (!point) {
         std::lock_guard guard(lock);
-        if (s.current.isNull())
+        s.zoom = QImage();
+    } else {
+        // True 1:1 pixels of the whole picture, whatever reduction the pane shows.
+        QSize full;
+        const QImage source = wholePicture(&full);
+        if (source.isNull())
             return;
-        if (!point) {
-            s.zoom = QImage();
-        } else {
-            const SlideGeometry::Fit fit = SlideGeometry::fit(width(), height(), s.currentAspect, s.current.size());
-            const std::optional<QRect> region = SlideGeometry::zoomRegion(*point, fit, s.current.size());
-            if (!region)
-                return;
-            s.zoom = s.current.copy(*region);
-        }
+        std::lock_guard guard(lock);
+        const SlideGeometry::Fit fit = SlideGeometry::fit(width(), height(), s.currentAspect, full);
+        const std::optional<QRect> region = SlideGeometry::zoomRegion(*point, fit, full);
+        if (!region)
+            return;
+        s.zoom = source.copy(*region);
     }
     if (point) {
         QCursor::setPos(mapToGlobal(QPoint(width() / 2, height() / 2)));
@@ -407,6 +462,13 @@ void SlidePane::tellFrameObserver(float percent)
         observer(percent);
 }
 
+void SlidePane::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    std::lock_guard guard(lock);
+    s.paneSize = event->size() * devicePixelRatioF();
+}
+
 void SlidePane::paintEvent(QPaintEvent*)
 {
     // One consistent copy of the state; the images are shared, not copied.
@@ -503,7 +565,7 @@ void SlidePane::paintEvent(QPaintEvent*)
     p.setPen(capColour);
     const QFontMetrics m(capFont);
     if (v.showDimension) {
-        const QString text = QStringLiteral("%1x%2").arg(v.current.width()).arg(v.current.height());
+        const QString text = QStringLiteral("%1x%2").arg(v.fullSize.width()).arg(v.fullSize.height());
         p.drawText(SlideGeometry::imageSizeCaption(W, H, m.horizontalAdvance(text)), text);
     }
     if (v.showFileName)

@@ -36,7 +36,9 @@ public:
     // The decode-error line the pane shows, empty while it shows a picture.
     QString getDecodeError() const;
     QString getFileName() const;
+    // The picture's size (its decode may be reduced to the pane: see getDecodedSize).
     std::optional<QSize> getCurrentImageSize() const;
+    QSize getDecodedSize() const;
     float getCurrentImageAspect() const;
     float getPaneAspect() const;
 
@@ -81,11 +83,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     friend class TransitionThreader;
     struct State {
         QImage current, previous, zoom;
+        QSize fullSize;    // the picture's upright size
+        QSize paneSize;    // in device pixels, for the decode
         std::optional<QString> file;
         QString fileName = QStringLiteral("no file");
         int index = -1, total = -1;
@@ -103,6 +108,8 @@ private:
         quint64 generation = 0; // one per setFile: a worker of an older one leaves the state alone
     };
     void startTransition();
+    // The whole picture at 1:1 (decoded once when the pane shows a reduced one); *full is its size.
+    QImage wholePicture(QSize* full) const;
     void stopWorker();
     void notifyChanged();
     void postRepaint();
@@ -113,6 +120,9 @@ private:
     QFont errorFont;
     mutable std::mutex lock;
     State s;
+    // The whole picture, when the pane shows a reduced decode and a zoom needed it (guarded by lock; the
+    // third decoded picture at most, beside the current and the previous).
+    mutable QImage zoomSource;
     std::mutex workerLock;
     std::unique_ptr<TransitionThreader> worker;
     std::function<void(float)> frameObserver; // guarded by lock
