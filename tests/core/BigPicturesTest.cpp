@@ -132,3 +132,31 @@ TEST(BigPictures, TheBudgetRefusesWhatItCannotHoldAndNothingIsWritten)
     EXPECT_EQ(readFile(jpeg), jpegBytes);
     EXPECT_EQ(readFile(png), pngBytes);
 }
+
+TEST(BigPictures, ARegionDecodesToTheWholeDecodesPixelsInEveryOrientation)
+{
+    TempHome home;
+    const QByteArray stored = readFile(writeImage(home.path() + "/s.jpg", gradientImage({301, 203})));
+    const QRect regions[] = {QRect(0, 0, 40, 30), QRect(37, 21, 53, 47), QRect(150, 100, 1, 1)};
+    for (int orientation : {1, 2, 3, 5, 6, 7, 8}) {
+        const QString path = home.write(QString("o%1.jpg").arg(orientation), withExif(stored, orientationTiff(orientation)));
+        const QImage whole = ImageIO::read(path);
+        ASSERT_FALSE(whole.isNull());
+        const QRect corner(whole.width() - 25, whole.height() - 19, 25, 19);
+        for (const QRect& r : {regions[0], regions[1], regions[2], corner}) {
+            SCOPED_TRACE(QString("orientation %1, region %2,%3 %4x%5").arg(orientation).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString());
+            QString error;
+            const QImage part = ImageIO::readRegion(path, r, &error);
+            ASSERT_FALSE(part.isNull()) << error.toStdString();
+            const QImage a = part.convertToFormat(QImage::Format_RGB32), b = whole.copy(r).convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(a.size(), b.size());
+            int differing = 0;
+            QPoint first(-1, -1);
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x)
+                    if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                        first = QPoint(x, y);
+            EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << " " << std::hex << a.pixel(first) << " vs " << b.pixel(first);
+        }
+    }
+}

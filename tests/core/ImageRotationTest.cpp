@@ -55,11 +55,6 @@ std::optional<Corner> redCorner(const QImage& image)
     return found;
 }
 
-QByteArray orientationTiff(uint16_t orientation)
-{
-    return tiffBlock(false, {{ExifTag::ORIENTATION, TiffType::SHORT, 1, QByteArray(reinterpret_cast<const char*>(&orientation), 2)}});
-}
-
 void setModified(const QString& path, const QDateTime& when)
 {
     QFile f(path);

@@ -1,5 +1,7 @@
 #include "ImageFixtures.h"
 
+#include "image/TiffBlock.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -134,6 +136,11 @@ QByteArray runTool(const QString& program, const QStringList& args, int* status,
     if (errors)
         *errors = p.readAllStandardError();
     return p.readAllStandardOutput();
+}
+
+QByteArray orientationTiff(uint16_t orientation)
+{
+    return tiffBlock(false, {{ExifTag::ORIENTATION, TiffType::SHORT, 1, QByteArray(reinterpret_cast<const char*>(&orientation), 2)}});
 }
 
 } // namespace zentrova::test

@@ -15,6 +15,8 @@ QImage gradientImage(QSize size, QImage::Format format = QImage::Format_RGB32);
 QString writeImage(const QString& path, const QImage& image);
 // A copy of the JPEG with this TIFF data as its EXIF APP1, right after SOI (any old EXIF APP1 removed).
 QByteArray withExif(const QByteArray& jpeg, const QByteArray& tiff);
+// A little-endian EXIF block holding only the Orientation (1 to 8).
+QByteArray orientationTiff(uint16_t orientation);
 // The file's bytes without any EXIF APP1 before the first scan: what must stay identical across a rewrite.
 QByteArray withoutExif(const QByteArray& jpeg);
 

@@ -166,7 +166,9 @@ bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QStr
     return ok;
 }
 
-QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored)
+// The picture, or with a valid region (stored coordinates, inside the picture) only that part at 1:1: the
+// decoder crops the columns and skips the rows above it, and stops below it.
+QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored, QRect region = {})
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -189,7 +191,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     if (stored)
         *stored = QSize(int(info.image_width), int(info.image_height));
     info.scale_num = 1;
-    info.scale_denom = unsigned(ImageIO::reductionFor(QSize(int(info.image_width), int(info.image_height)), fitBox));
+    info.scale_denom = region.isValid() ? 1 : unsigned(ImageIO::reductionFor(QSize(int(info.image_width), int(info.image_height)), fitBox));
     info.dct_method = JDCT_ISLOW;
     // A reduced picture is shrunk further anyway; the merged chroma upsampler is twice as fast.
     info.do_fancy_upsampling = info.scale_denom > 1 ? FALSE : TRUE;
@@ -201,7 +203,14 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     else
         info.out_color_space = JCS_EXT_BGRX; // the byte order of QImage::Format_RGB32 here
     jpeg_calc_output_dimensions(&info);
-    const QString refusal = overBudget(info.output_width, info.output_height, 4);
+    if (region.isValid() && !QRect(0, 0, int(info.output_width), int(info.output_height)).contains(region)) {
+        jpeg_destroy_decompress(&info);
+        if (error)
+            *error = QStringLiteral("The region lies outside the picture");
+        return {};
+    }
+    const QString refusal = region.isValid() ? overBudget(region.width(), region.height(), 4)
+                                             : overBudget(info.output_width, info.output_height, 4);
     if (!refusal.isEmpty()) {
         jpeg_destroy_decompress(&info);
         if (error)
@@ -211,7 +220,18 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     JpegWarnings warnings;
     currentWarnings = &warnings;
     jpeg_start_decompress(&info);
-    image = PixelPool::instance().image(int(info.output_width), int(info.output_height),
+    JDIMENSION cropX = 0, cropWidth = info.output_width;
+    JDIMENSION firstRow = 0, rows = info.output_height;
+    if (region.isValid()) {
+        cropX = JDIMENSION(region.x());
+        cropWidth = JDIMENSION(region.width());
+        jpeg_crop_scanline(&info, &cropX, &cropWidth); // widened to whole blocks
+        firstRow = JDIMENSION(region.y());
+        rows = JDIMENSION(region.height());
+        if (firstRow > 0)
+            jpeg_skip_scanlines(&info, firstRow);
+    }
+    image = PixelPool::instance().image(int(cropWidth), int(rows),
                                         info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
     if (image.isNull()) {
         jpeg_destroy_decompress(&info);
@@ -223,21 +243,22 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     // several scans has read them all by now, and later scans may still fill what an early one left.)
     const bool singleScan = !jpeg_has_multiple_scans(&info);
     warnings.dataEnded = false;
-    while (info.output_scanline < info.output_height) {
+    while (info.output_scanline < firstRow + rows) {
+        const int y = int(info.output_scanline - firstRow);
         if (warnings.dataEnded && singleScan) {
             // The file ended early (cut short, or a header that claims more than there is): grey for the
             // rest, as the decoder would give, at the cost of the bytes there were, not of the size claimed.
-            for (int y = int(info.output_scanline); y < image.height(); ++y)
-                std::memset(image.scanLine(y), 0x80, std::size_t(image.bytesPerLine()));
+            for (int rest = y; rest < image.height(); ++rest)
+                std::memset(image.scanLine(rest), 0x80, std::size_t(image.bytesPerLine()));
             break;
         }
-        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        JSAMPROW row = image.scanLine(y);
         jpeg_read_scanlines(&info, &row, 1);
         if (cmyk) {
             // Turn the four ink bytes into BGRX in place; Adobe writes them inverted.
             uchar* p = row;
             const bool inverted = info.saw_Adobe_marker;
-            for (JDIMENSION x = 0; x < info.output_width; ++x, p += 4) {
+            for (JDIMENSION x = 0; x < cropWidth; ++x, p += 4) {
                 int c = p[0], m = p[1], y = p[2], k = p[3];
                 if (!inverted) { c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k; }
                 p[2] = uchar(c * k / 255);
@@ -255,12 +276,31 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
         image.setDotsPerMeterY(info.Y_density * 100);
     }
     currentWarnings = nullptr;
-    if (warnings.dataEnded && singleScan)
-        jpeg_abort_decompress(&info);
+    if ((warnings.dataEnded && singleScan) || region.isValid())
+        jpeg_abort_decompress(&info); // nothing below is wanted
     else
         jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
+    if (region.isValid() && (cropX != JDIMENSION(region.x()) || cropWidth != JDIMENSION(region.width())))
+        return image.copy(region.x() - int(cropX), 0, region.width(), int(rows));
     return image;
+}
+
+// Where an upright picture's pixel lies in the stored one, for each EXIF orientation (the inverse of
+// ImageIO::applyOrientation); `upright` is the upright picture's size.
+QPoint storedPoint(QPoint p, int orientation, QSize upright)
+{
+    const int w = upright.width(), h = upright.height();
+    switch (orientation) {
+    case 2: return {w - 1 - p.x(), p.y()};
+    case 3: return {w - 1 - p.x(), h - 1 - p.y()};
+    case 4: return {p.x(), h - 1 - p.y()};
+    case 5: return {p.y(), p.x()};
+    case 6: return {p.y(), w - 1 - p.x()};
+    case 7: return {h - 1 - p.y(), w - 1 - p.x()};
+    case 8: return {h - 1 - p.y(), p.x()};
+    default: return p;
+    }
 }
 
 bool looksLikeJpeg(const std::vector<unsigned char>& data)
@@ -281,6 +321,57 @@ int orientationIn(const ExifFile::Contents& exif)
 }
 
 } // namespace
+
+QImage ImageIO::readRegion(const QString& path, const QRect& region, QString* error)
+{
+    std::vector<unsigned char> buffer;
+    if (!readWholeFile(path, buffer, error))
+        return {};
+    if (!looksLikeJpeg(buffer)) {
+        // Other formats are read whole and cut (they have no cheaper way in).
+        const QImage whole = read(path, error);
+        return whole.isNull() ? whole : whole.copy(region);
+    }
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+    ExifFile::Contents exif;
+    const int orientation = ExifFile::read(bytes, &exif) ? orientationIn(exif) : 1;
+    QSize stored;
+    {
+        jpeg_decompress_struct info;
+        JpegError err;
+        info.err = jpeg_std_error(&err.mgr);
+        err.mgr.error_exit = onJpegError;
+        err.mgr.emit_message = onJpegMessage;
+        if (setjmp(err.jump)) {
+            jpeg_destroy_decompress(&info);
+            if (error)
+                *error = QString::fromLocal8Bit(err.message);
+            return {};
+        }
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, buffer.data(), static_cast<unsigned long>(buffer.size()));
+        jpeg_read_header(&info, TRUE);
+        stored = QSize(int(info.image_width), int(info.image_height));
+        jpeg_destroy_decompress(&info);
+    }
+    const QSize upright = orientation >= 5 ? stored.transposed() : stored;
+    const QRect wanted = region.intersected(QRect(QPoint(0, 0), upright));
+    if (wanted.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("The region lies outside the picture");
+        return {};
+    }
+    const QPoint a = storedPoint(wanted.topLeft(), orientation, upright);
+    const QPoint b = storedPoint(wanted.bottomRight(), orientation, upright);
+    const QRect storedRegion(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    // Chroma is smoothed from its neighbours: decoded with a margin of one block row and column all round
+    // (where the picture has one), the pixels equal those of the whole picture's decode.
+    const QRect margin = storedRegion.adjusted(-16, -16, 16, 16).intersected(QRect(QPoint(0, 0), stored));
+    const QImage part = decodeJpeg(buffer.data(), buffer.size(), QSize(), error, nullptr, margin);
+    if (part.isNull())
+        return part;
+    return applyOrientation(part.copy(storedRegion.translated(-margin.topLeft())), orientation);
+}
 
 qint64 ImageIO::decodeBudget()
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +26,9 @@ enum class Replace { ALWAYS, NEVER };
 // message when nothing can be decoded.
 // *fullSize, when given, is the whole picture's upright size (a reduced decode is smaller).
 QImage read(const QString& path, QString* error = nullptr, QSize fitBox = QSize(), QSize* fullSize = nullptr);
+// Only that part of the upright picture, at 1:1 (a zoom's pixels): a JPEG decodes just the rows and
+// columns it needs; other formats are read whole and cut. A null image and a message on failure.
+QImage readRegion(const QString& path, const QRect& region, QString* error = nullptr);
 // The DCT scale denominator (1, 2, 4 or 8) for a picture of this size that will be fitted into the box.
 int reductionFor(QSize picture, QSize fitBox);
 

@@ -116,7 +116,6 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         s.total = total;
         s.previous = s.current;
         s.previousAspect = s.currentAspect;
-        zoomSource = QImage(); // the whole of the old picture is no longer needed
         if (!file) {
             s.current = QImage();
             s.transitioning = false;
@@ -255,40 +254,35 @@ float SlidePane::getPaneAspect() const
     return s.paneAspect;
 }
 
-QImage SlidePane::wholePicture(QSize* full) const
+QImage SlidePane::pictureRegion(const QRect& region) const
 {
-    QImage source;
+    QImage current;
     std::optional<QString> file;
-    quint64 generation;
+    QSize full;
     {
         std::lock_guard guard(lock);
-        if (s.current.isNull())
-            return {};
-        *full = s.fullSize;
-        source = s.current.size() == s.fullSize ? s.current : zoomSource;
+        current = s.current;
         file = s.file;
-        generation = s.generation;
+        full = s.fullSize;
     }
-    if (!source.isNull() || !file)
-        return source;
-    // The pane shows a reduced decode: the whole picture is decoded once, for every zoom on it.
-    QString error;
-    source = ImageIO::read(*file, &error);
-    if (source.size() != *full)
+    if (current.isNull())
         return {};
-    std::lock_guard guard(lock);
-    if (s.generation == generation)
-        zoomSource = source;
-    return source;
+    if (current.size() == full || !file)
+        return current.copy(region);
+    // The pane shows a reduced decode: the region is decoded from the file at 1:1.
+    QString error;
+    const QImage part = ImageIO::readRegion(*file, region, &error);
+    if (part.isNull())
+        Console::err(QStringLiteral("zoom: ") + error);
+    return part;
 }
 
 std::optional<QImage> SlidePane::getSubImageAt(int x, int y, QSize size) const
 {
-    QSize full;
-    const QImage source = wholePicture(&full);
-    if (source.isNull())
+    const QImage part = pictureRegion(QRect(QPoint(x, y), size));
+    if (part.isNull())
         return std::nullopt;
-    return source.copy(QRect(QPoint(x, y), size));
+    return part;
 }
 
 QSize SlidePane::getDecodedSize() const
@@ -303,17 +297,22 @@ void SlidePane::zoomTo(std::optional<QPoint> point)
         std::lock_guard guard(lock);
         s.zoom = QImage();
     } else {
-        // True 1:1 pixels of the whole picture, whatever reduction the pane shows.
-        QSize full;
-        const QImage source = wholePicture(&full);
-        if (source.isNull())
-            return;
-        std::lock_guard guard(lock);
-        const SlideGeometry::Fit fit = SlideGeometry::fit(width(), height(), s.currentAspect, full);
-        const std::optional<QRect> region = SlideGeometry::zoomRegion(*point, fit, full);
+        // True 1:1 pixels of the picture, whatever reduction the pane shows.
+        std::optional<QRect> region;
+        {
+            std::lock_guard guard(lock);
+            if (s.current.isNull())
+                return;
+            const SlideGeometry::Fit fit = SlideGeometry::fit(width(), height(), s.currentAspect, s.fullSize);
+            region = SlideGeometry::zoomRegion(*point, fit, s.fullSize);
+        }
         if (!region)
             return;
-        s.zoom = source.copy(*region);
+        const QImage part = pictureRegion(*region);
+        if (part.isNull())
+            return;
+        std::lock_guard guard(lock);
+        s.zoom = part;
     }
     if (point) {
         QCursor::setPos(mapToGlobal(QPoint(width() / 2, height() / 2)));

@@ -108,8 +108,8 @@ private:
         quint64 generation = 0; // one per setFile: a worker of an older one leaves the state alone
     };
     void startTransition();
-    // The whole picture at 1:1 (decoded once when the pane shows a reduced one); *full is its size.
-    QImage wholePicture(QSize* full) const;
+    // That part of the picture at 1:1 (decoded from the file when the pane shows a reduced picture).
+    QImage pictureRegion(const QRect& region) const;
     void stopWorker();
     void notifyChanged();
     void postRepaint();
@@ -120,9 +120,7 @@ private:
     QFont errorFont;
     mutable std::mutex lock;
     State s;
-    // The whole picture, when the pane shows a reduced decode and a zoom needed it (guarded by lock; the
-    // third decoded picture at most, beside the current and the previous).
-    mutable QImage zoomSource;
+
     std::mutex workerLock;
     std::unique_ptr<TransitionThreader> worker;
     std::function<void(float)> frameObserver; // guarded by lock
