@@ -168,7 +168,8 @@ bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QStr
 
 // The picture, or with a valid region (stored coordinates, inside the picture) only that part at 1:1: the
 // decoder crops the columns and skips the rows above it, and stops below it.
-QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored, QRect region = {})
+QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored, QRect region = {},
+                  double minFactor = ImageIO::MIN_DECODE_FACTOR)
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -191,7 +192,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     if (stored)
         *stored = QSize(int(info.image_width), int(info.image_height));
     info.scale_num = 1;
-    info.scale_denom = region.isValid() ? 1 : unsigned(ImageIO::reductionFor(QSize(int(info.image_width), int(info.image_height)), fitBox));
+    info.scale_denom = region.isValid() ? 1 : unsigned(ImageIO::reductionFor(QSize(int(info.image_width), int(info.image_height)), fitBox, minFactor));
     info.dct_method = JDCT_ISLOW;
     // A reduced picture is shrunk further anyway; the merged chroma upsampler is twice as fast.
     info.do_fancy_upsampling = info.scale_denom > 1 ? FALSE : TRUE;
@@ -390,13 +391,13 @@ void ImageIO::setDecodeBudget(qint64 bytes)
     QImageReader::setAllocationLimit(int(std::min<qint64>(decodeBudget() >> 20, INT_MAX)));
 }
 
-int ImageIO::reductionFor(QSize picture, QSize fitBox)
+int ImageIO::reductionFor(QSize picture, QSize fitBox, double minFactor)
 {
     if (!fitBox.isValid() || fitBox.isEmpty() || picture.isEmpty())
         return 1;
     const double fit = std::min(double(fitBox.width()) / picture.width(), double(fitBox.height()) / picture.height());
     for (int denominator : {8, 4, 2})
-        if (fit * MIN_DECODE_FACTOR * denominator <= 1.0)
+        if (fit * minFactor * denominator <= 1.0)
             return denominator;
     return 1;
 }
@@ -421,7 +422,7 @@ QImage ImageIO::applyOrientation(const QImage& image, int orientation)
     }
 }
 
-QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* fullSize)
+QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* fullSize, double minFactor)
 {
     // The compressed bytes of one picture at a time per thread; kept, so big reads do not fault in new pages.
     static thread_local std::vector<unsigned char> buffer;
@@ -435,7 +436,7 @@ QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* f
         if (orientation >= 5 && fitBox.isValid())
             fitBox.transpose();
         QSize stored;
-        QImage image = decodeJpeg(buffer.data(), buffer.size(), fitBox, error, &stored);
+        QImage image = decodeJpeg(buffer.data(), buffer.size(), fitBox, error, &stored, QRect(), minFactor);
         if (fullSize)
             *fullSize = orientation >= 5 ? stored.transposed() : stored;
         if (buffer.capacity() > (64u << 20))

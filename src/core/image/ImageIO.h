@@ -25,12 +25,15 @@ enum class Replace { ALWAYS, NEVER };
 // reduction that keeps it MIN_DECODE_FACTOR times the size that fits the box. A null image and a
 // message when nothing can be decoded.
 // *fullSize, when given, is the whole picture's upright size (a reduced decode is smaller).
-QImage read(const QString& path, QString* error = nullptr, QSize fitBox = QSize(), QSize* fullSize = nullptr);
+// minFactor: how many times the fitted size a reduced decode keeps at least (1.0: it just covers the box,
+// as the image pane wants; the default leaves room for a resample).
+QImage read(const QString& path, QString* error = nullptr, QSize fitBox = QSize(), QSize* fullSize = nullptr,
+            double minFactor = MIN_DECODE_FACTOR);
 // Only that part of the upright picture, at 1:1 (a zoom's pixels): a JPEG decodes just the rows and
 // columns it needs; other formats are read whole and cut. A null image and a message on failure.
 QImage readRegion(const QString& path, const QRect& region, QString* error = nullptr);
 // The DCT scale denominator (1, 2, 4 or 8) for a picture of this size that will be fitted into the box.
-int reductionFor(QSize picture, QSize fitBox);
+int reductionFor(QSize picture, QSize fitBox, double minFactor = MIN_DECODE_FACTOR);
 
 // One memory budget for every decode: the decoded size is known from the header before any pixel memory
 // is taken, and a picture whose pixels would take more is refused with a message naming its size.

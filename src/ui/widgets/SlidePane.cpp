@@ -157,7 +157,7 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
             box = screen->size() * screen->devicePixelRatio();
     QString error;
     QSize full;
-    const QImage image = ImageIO::read(*file, &error, box, &full);
+    const QImage image = ImageIO::read(*file, &error, box, &full, 1.0); // just covering the pane
     if (image.isNull()) {
         {
             std::lock_guard guard(lock);
