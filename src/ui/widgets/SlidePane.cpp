@@ -492,7 +492,13 @@ void SlidePane::paintEvent(QPaintEvent*)
         p.setFont(f);
         p.setPen(palette().color(QPalette::WindowText));
         const QFontMetrics m(f);
-        p.drawText(SlideGeometry::decodeErrorText(W, H, m.horizontalAdvance(v.decodeError), m.height()), v.decodeError);
+        const int width = m.horizontalAdvance(v.decodeError);
+        if (width <= W - 20) {
+            p.drawText(SlideGeometry::decodeErrorText(W, H, width, m.height()), v.decodeError);
+        } else {
+            // Wider than the pane (a long path, a refusal's reason): wrapped, so all of it shows.
+            p.drawText(QRect(10, 0, W - 20, H), int(Qt::AlignCenter | Qt::TextWrapAnywhere), v.decodeError);
+        }
         return;
     }
     const SlideGeometry::Fit fit = SlideGeometry::fit(W, H, v.currentAspect, v.current.size());
