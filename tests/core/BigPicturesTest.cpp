@@ -92,7 +92,7 @@ TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
         {jpeg, QSize(), false},         // 65000 x 65000 whole: over any budget, refused before decoding
         {jpeg, QSize(200, 200), true},  // fitted: the reduced picture, grey where the data ran out
         {png, QSize(), false},
-        {png, QSize(200, 200), false},  // a PNG is read whole: refused as well
+        {png, QSize(200, 200), false},  // reduced while read: the rows are not there, refused at the first
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + (c.box.isValid() ? " fitted" : " whole"));
@@ -104,9 +104,12 @@ TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
         std::printf("  %s %s: %lld ms\n", qPrintable(QFileInfo(c.path).fileName()), c.box.isValid() ? "fitted" : "whole",
                     static_cast<long long>(clock.elapsed()));
         EXPECT_EQ(!image.isNull(), c.shown) << error.toStdString();
-        if (!c.shown) {
+        if (!c.shown && !c.box.isValid()) {
             EXPECT_TRUE(ImageIO::isBudgetRefusal(error)) << error.toStdString();
             EXPECT_TRUE(error.contains(c.path == jpeg ? "65000 x 65000" : "60000 x 60000")) << error.toStdString();
+        }
+        if (!c.shown) {
+            EXPECT_FALSE(error.isEmpty());
         }
         EXPECT_EQ(readFile(c.path), before) << "nothing written";
     }
@@ -158,5 +161,36 @@ TEST(BigPictures, ARegionDecodesToTheWholeDecodesPixelsInEveryOrientation)
                         first = QPoint(x, y);
             EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << " " << std::hex << a.pixel(first) << " vs " << b.pixel(first);
         }
+    }
+}
+
+TEST(BigPictures, APngLargerThanTheBoxIsReducedWhileRead)
+{
+    TempHome home;
+    // A picture with a sharp edge and transparency, in the layouts PNG has: 8 and 16 bits, grey and colour.
+    struct Case {
+        const char* name;
+        QImage::Format format;
+    };
+    const Case cases[] = {{"rgb8.png", QImage::Format_RGB32}, {"rgba16.png", QImage::Format_RGBA64}, {"grey8.png", QImage::Format_Grayscale8},
+                          {"argb8.png", QImage::Format_ARGB32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage source(1200, 900, QImage::Format_ARGB32);
+        source.fill(QColor(200, 40, 40));
+        for (int y = 0; y < 900; ++y)
+            for (int x = 600; x < 1200; ++x)
+                source.setPixelColor(x, y, QColor(20, 60, 220, c.format == QImage::Format_ARGB32 ? 128 : 255));
+        const QString path = writeImage(home.path() + "/" + c.name, source.convertToFormat(c.format));
+        QSize full;
+        QString error;
+        const QImage reduced = ImageIO::read(path, &error, QSize(300, 225), &full, 1.0);
+        ASSERT_FALSE(reduced.isNull()) << error.toStdString();
+        EXPECT_EQ(full, QSize(1200, 900));
+        EXPECT_EQ(reduced.size(), QSize(300, 225)) << "four times smaller, just covering the box";
+        // Each side of the edge keeps its colour; the averaging does not blur across more than a block.
+        const QImage whole = ImageIO::read(path).convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(reduced.pixel(10, 10), whole.pixel(40, 40));
+        EXPECT_EQ(reduced.pixel(290, 200), whole.pixel(1160, 800));
     }
 }

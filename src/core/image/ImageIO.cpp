@@ -25,6 +25,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 #include <jerror.h>
 
 namespace zentrova {
@@ -304,6 +305,118 @@ QPoint storedPoint(QPoint p, int orientation, QSize upright)
     }
 }
 
+bool looksLikePng(const std::vector<unsigned char>& data)
+{
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= 8 && std::memcmp(data.data(), signature, 8) == 0;
+}
+
+struct PngSource {
+    const unsigned char* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t count)
+{
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (src->size - src->at < count)
+        png_error(png, "PNG data ends early");
+    std::memcpy(out, src->data + src->at, count);
+    src->at += count;
+}
+
+void onPngError(png_structp png, png_const_charp message)
+{
+    auto* text = static_cast<QString*>(png_get_error_ptr(png));
+    *text = QString::fromLatin1(message);
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// A PNG larger than the box, reduced while it is read: each block of `factor` × `factor` pixels is averaged
+// into one, row by row, so the whole raster is never held. No result (and *handled false) where this way
+// does not serve (interlaced, or no reduction needed): the caller reads it whole.
+QImage decodePngReduced(const unsigned char* data, std::size_t size, QSize fitBox, double minFactor, QSize* full,
+                        bool* handled, QString* error)
+{
+    *handled = false;
+    QString message;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &message, onPngError, onPngWarning);
+    if (!png)
+        return {};
+    png_infop info = png_create_info_struct(png);
+    PngSource source{data, size};
+    std::vector<png_byte> row;
+    std::vector<quint32> sums;
+    QImage out; // declared before the jump point so it is not clobbered
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (*handled && error)
+            *error = message;
+        return {};
+    }
+    png_set_read_fn(png, &source, readPngBytes);
+    png_read_info(png, info);
+    const int width = int(png_get_image_width(png, info)), height = int(png_get_image_height(png, info));
+    *full = QSize(width, height);
+    const int factor = ImageIO::reductionFor(*full, fitBox, minFactor);
+    if (factor < 2 || png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return {};
+    }
+    *handled = true;
+    // Every layout to 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    const int outWidth = (width + factor - 1) / factor, outHeight = (height + factor - 1) / factor;
+    const QString refusal = overBudget(outWidth, outHeight, 4);
+    if (!refusal.isEmpty())
+        png_error(png, qPrintable(refusal));
+    out = QImage(outWidth, outHeight, QImage::Format_ARGB32);
+    if (out.isNull())
+        png_error(png, "Not enough memory for the reduced picture");
+    row.resize(png_get_rowbytes(png, info));
+    sums.assign(std::size_t(outWidth) * 4, 0);
+    for (int y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        const png_byte* src = row.data();
+        quint32* acc = sums.data();
+        for (int ox = 0; ox < outWidth; ++ox, acc += 4) {
+            const int cols = std::min(factor, width - ox * factor);
+            quint32 r = 0, g = 0, b = 0, a = 0;
+            for (int k = 0; k < cols; ++k, src += 4) {
+                r += src[0];
+                g += src[1];
+                b += src[2];
+                a += src[3];
+            }
+            acc[0] += r;
+            acc[1] += g;
+            acc[2] += b;
+            acc[3] += a;
+        }
+        const bool lastOfBlock = (y + 1) % factor == 0 || y + 1 == height;
+        if (!lastOfBlock)
+            continue;
+        const int rows = y % factor + 1;
+        auto* line = reinterpret_cast<QRgb*>(out.scanLine(y / factor));
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const int cols = std::min(factor, width - ox * factor);
+            const quint32 n = quint32(rows * cols);
+            const quint32* p = &sums[std::size_t(ox) * 4];
+            line[ox] = qRgba(int((p[0] + n / 2) / n), int((p[1] + n / 2) / n), int((p[2] + n / 2) / n), int((p[3] + n / 2) / n));
+        }
+        std::fill(sums.begin(), sums.end(), 0u);
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return out;
+}
+
 bool looksLikeJpeg(const std::vector<unsigned char>& data)
 {
     return data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
@@ -442,6 +555,16 @@ QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* f
         if (buffer.capacity() > (64u << 20))
             std::vector<unsigned char>().swap(buffer);
         return image.isNull() ? image : applyOrientation(image, orientation);
+    }
+    if (looksLikePng(buffer) && fitBox.isValid()) {
+        bool handled = false;
+        QSize full;
+        QImage reduced = decodePngReduced(buffer.data(), buffer.size(), fitBox, minFactor, &full, &handled, error);
+        if (handled) {
+            if (fullSize)
+                *fullSize = full;
+            return reduced;
+        }
     }
     QByteArray copy = bytes;
     QBuffer device(&copy);
