@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstring>
 #include <csetjmp>
@@ -52,11 +53,20 @@ struct JpegWarnings {
 };
 thread_local JpegWarnings* currentWarnings = nullptr;
 
+// Names the warnings record the decoder's messages go to for as long as it lives, on every way out.
+struct WatchWarnings {
+    explicit WatchWarnings(JpegWarnings* w) { currentWarnings = w; }
+    ~WatchWarnings() { currentWarnings = nullptr; }
+};
+
 void onJpegMessage(j_common_ptr info, int level)
 {
-    // The file ran out, or the scan's data stopped at a marker: what follows is filler.
+    // The scan needed bits its data does not have (it stopped at a marker, or the file ran out and the
+    // decoder put an end marker there): what follows is filler. With restart markers the decoder may
+    // recover at the next one, so it goes on.
     const int code = info->err->msg_code;
-    if (level < 0 && (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) && currentWarnings)
+    if (level < 0 && code == JWRN_HIT_MARKER && currentWarnings
+        && reinterpret_cast<j_decompress_ptr>(info)->restart_interval == 0)
         currentWarnings->dataEnded = true;
 }
 
@@ -72,14 +82,14 @@ qint64 defaultBudget()
 // A refusal naming the picture's size, or no text when its pixels fit the budget.
 QString overBudget(qint64 width, qint64 height, qint64 bytesPerPixel)
 {
-    const qint64 need = width * height * bytesPerPixel;
     const qint64 budget = ImageIO::decodeBudget();
-    if (width > 0 && height > 0 && need <= budget)
+    if (width > 0 && height > 0 && bytesPerPixel > 0 && width <= budget / height / bytesPerPixel)
         return {};
+    const double need = double(width) * double(height) * double(bytesPerPixel);
     return QStringLiteral("the picture is %1 x %2 pixels: %3 MB to decode, more than the %4 MB a picture may use")
         .arg(width)
         .arg(height)
-        .arg((need + (1 << 20) - 1) >> 20)
+        .arg(qint64(std::ceil(need / double(1 << 20))))
         .arg(budget >> 20);
 }
 
@@ -179,7 +189,6 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     err.mgr.emit_message = onJpegMessage;
     QImage image; // declared before the jump point so it is not clobbered
     if (setjmp(err.jump)) {
-        currentWarnings = nullptr;
         jpeg_destroy_decompress(&info);
         if (error)
             *error = QString::fromLocal8Bit(err.message);
@@ -211,16 +220,19 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
             *error = QStringLiteral("The region lies outside the picture");
         return {};
     }
-    const QString refusal = region.isValid() ? overBudget(region.width(), region.height(), 4)
-                                             : overBudget(info.output_width, info.output_height, 4);
-    if (!refusal.isEmpty()) {
-        jpeg_destroy_decompress(&info);
-        if (error)
-            *error = refusal;
-        return {};
+    {
+        // In its own scope: nothing with a destructor may live across a jump out of the decoder.
+        const QString refusal = region.isValid() ? overBudget(region.width(), region.height(), 4)
+                                                 : overBudget(info.output_width, info.output_height, 4);
+        if (!refusal.isEmpty()) {
+            jpeg_destroy_decompress(&info);
+            if (error)
+                *error = refusal;
+            return {};
+        }
     }
     JpegWarnings warnings;
-    currentWarnings = &warnings;
+    const WatchWarnings watching(&warnings);
     jpeg_start_decompress(&info);
     JDIMENSION cropX = 0, cropWidth = info.output_width;
     JDIMENSION firstRow = 0, rows = info.output_height;
@@ -247,7 +259,9 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     warnings.dataEnded = false;
     while (info.output_scanline < firstRow + rows) {
         const int y = int(info.output_scanline - firstRow);
-        if (warnings.dataEnded && singleScan) {
+        // The rows of the block row being decoded hold what data there was: they are read to its end.
+        const JDIMENSION group = JDIMENSION(info.max_v_samp_factor * info.min_DCT_scaled_size);
+        if (warnings.dataEnded && singleScan && (group == 0 || info.output_scanline % group == 0)) {
             // The file ended early (cut short, or a header that claims more than there is): grey for the
             // rest, as the decoder would give, at the cost of the bytes there were, not of the size claimed.
             for (int rest = y; rest < image.height(); ++rest)
@@ -277,7 +291,6 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
         image.setDotsPerMeterX(info.X_density * 100);
         image.setDotsPerMeterY(info.Y_density * 100);
     }
-    currentWarnings = nullptr;
     if ((warnings.dataEnded && singleScan) || region.isValid())
         jpeg_abort_decompress(&info); // nothing below is wanted
     else
@@ -374,12 +387,23 @@ QImage decodePngReduced(const unsigned char* data, std::size_t size, QSize fitBo
     png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
     png_read_update_info(png, info);
     const int outWidth = (width + factor - 1) / factor, outHeight = (height + factor - 1) / factor;
-    const QString refusal = overBudget(outWidth, outHeight, 4);
-    if (!refusal.isEmpty())
-        png_error(png, qPrintable(refusal));
-    out = QImage(outWidth, outHeight, QImage::Format_ARGB32);
-    if (out.isNull())
-        png_error(png, "Not enough memory for the reduced picture");
+    if (png_get_channels(png, info) != 4 || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        *handled = false; // a layout the transformations did not bring to 8-bit RGBA: read it whole
+        return {};
+    }
+    message = overBudget(outWidth, outHeight, 4);
+    if (message.isEmpty()) {
+        out = QImage(outWidth, outHeight, QImage::Format_ARGB32);
+        if (out.isNull())
+            message = QStringLiteral("Not enough memory for the reduced picture");
+    }
+    if (!message.isEmpty()) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (error)
+            *error = message;
+        return {};
+    }
     row.resize(png_get_rowbytes(png, info));
     sums.assign(std::size_t(outWidth) * 4, 0);
     for (int y = 0; y < height; ++y) {

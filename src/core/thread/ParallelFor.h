@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -23,12 +24,16 @@ void parallelFor(int count, Fn fn)
             fn(i);
     };
     std::vector<std::thread> helpers;
-    for (int t = 1; t < std::min(workers, count); ++t)
-        helpers.emplace_back([&] {
-            // Below the user-interface thread, which must keep drawing while the cores are busy.
-            setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
-            work();
-        });
+    try {
+        for (int t = 1; t < std::min(workers, count); ++t)
+            helpers.emplace_back([&] {
+                // Below the user-interface thread, which must keep drawing while the cores are busy.
+                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+                work();
+            });
+    } catch (const std::system_error&) {
+        // No more threads to be had: the ones started and this one share the work.
+    }
     work();
     for (std::thread& h : helpers)
         h.join();

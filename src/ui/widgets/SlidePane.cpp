@@ -188,7 +188,7 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     startTransition();
     notifyChanged();
     requestRepaint();
-    return s.fullSize;
+    return full.isValid() ? full : image.size();
 }
 
 void SlidePane::startTransition()
@@ -299,12 +299,14 @@ void SlidePane::zoomTo(std::optional<QPoint> point)
     } else {
         // True 1:1 pixels of the picture, whatever reduction the pane shows.
         std::optional<QRect> region;
+        quint64 generation;
         {
             std::lock_guard guard(lock);
             if (s.current.isNull())
                 return;
             const SlideGeometry::Fit fit = SlideGeometry::fit(width(), height(), s.currentAspect, s.fullSize);
             region = SlideGeometry::zoomRegion(*point, fit, s.fullSize);
+            generation = s.generation;
         }
         if (!region)
             return;
@@ -312,6 +314,8 @@ void SlidePane::zoomTo(std::optional<QPoint> point)
         if (part.isNull())
             return;
         std::lock_guard guard(lock);
+        if (s.generation != generation)
+            return; // another picture came meanwhile: this region was of the old one
         s.zoom = part;
     }
     if (point) {
