@@ -194,3 +194,21 @@ TEST(BigPictures, APngLargerThanTheBoxIsReducedWhileRead)
         EXPECT_EQ(reduced.pixel(290, 200), whole.pixel(1160, 800));
     }
 }
+
+TEST(BigPictures, OnlyDataThatIsMissingTurnsGrey)
+{
+    TempHome home;
+    const QString path = writeImage(home.path() + "/g.jpg", gradientImage({333, 250}));
+    const QByteArray bytes = readFile(path);
+    const QImage whole = ImageIO::read(path);
+    // Without its end marker every bit is still there: the same pixels.
+    ASSERT_TRUE(bytes.endsWith("\xFF\xD9"));
+    const QString unmarked = home.write("unmarked.jpg", bytes.left(bytes.size() - 2));
+    EXPECT_EQ(ImageIO::read(unmarked), whole);
+    // Cut short: the top is the picture's, the bottom grey.
+    const QString cut = home.write("cut.jpg", bytes.left(bytes.size() / 2));
+    const QImage half = ImageIO::read(cut);
+    ASSERT_EQ(half.size(), whole.size());
+    EXPECT_EQ(half.copy(0, 0, 333, 16), whole.copy(0, 0, 333, 16));
+    EXPECT_EQ(QColor(half.pixel(300, 245)).red(), 0x80);
+}
