@@ -19,6 +19,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,10 +178,13 @@ bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QStr
     return ok;
 }
 
-// The picture, or with a valid region (stored coordinates, inside the picture) only that part at 1:1: the
-// decoder crops the columns and skips the rows above it, and stops below it.
-QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored, QRect region = {},
-                  double minFactor = ImageIO::MIN_DECODE_FACTOR)
+// Given the stored picture's size, the part of it to decode (stored coordinates); an empty one: nothing.
+using RegionOf = std::function<QRect(QSize stored)>;
+
+// The picture, or with regionOf only the part it names, at 1:1: the decoder crops the columns and skips
+// the rows above it, and stops below it.
+QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored,
+                  const RegionOf& regionOf = {}, double minFactor = ImageIO::MIN_DECODE_FACTOR)
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -201,6 +205,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     jpeg_read_header(&info, TRUE);
     if (stored)
         *stored = QSize(int(info.image_width), int(info.image_height));
+    const QRect region = regionOf ? regionOf(QSize(int(info.image_width), int(info.image_height))) : QRect();
     info.scale_num = 1;
     info.scale_denom = region.isValid() ? 1 : unsigned(ImageIO::reductionFor(QSize(int(info.image_width), int(info.image_height)), fitBox, minFactor));
     info.dct_method = JDCT_ISLOW;
@@ -214,7 +219,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     else
         info.out_color_space = JCS_EXT_BGRX; // the byte order of QImage::Format_RGB32 here
     jpeg_calc_output_dimensions(&info);
-    if (region.isValid() && !QRect(0, 0, int(info.output_width), int(info.output_height)).contains(region)) {
+    if (regionOf && (!region.isValid() || !QRect(0, 0, int(info.output_width), int(info.output_height)).contains(region))) {
         jpeg_destroy_decompress(&info);
         if (error)
             *error = QStringLiteral("The region lies outside the picture");
@@ -458,6 +463,55 @@ int orientationIn(const ExifFile::Contents& exif)
     return value >= 1 && value <= 8 ? value : 1;
 }
 
+// The EXIF orientation of a JPEG already in memory, 1 when it has none.
+int orientationOfBytes(const std::vector<unsigned char>& buffer)
+{
+    ExifFile::Contents exif;
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+    return ExifFile::read(bytes, &exif) ? orientationIn(exif) : 1;
+}
+
+// Any picture but a JPEG, from its bytes: a PNG larger than the box reduced while read, the rest through
+// Qt's readers, within the budget.
+QImage decodeOther(const std::vector<unsigned char>& buffer, const QString& path, QString* error, QSize fitBox, QSize* fullSize,
+                   double minFactor)
+{
+    if (looksLikePng(buffer) && fitBox.isValid()) {
+        bool handled = false;
+        QSize full;
+        QImage reduced = decodePngReduced(buffer.data(), buffer.size(), fitBox, minFactor, &full, &handled, error);
+        if (handled) {
+            if (fullSize)
+                *fullSize = full;
+            return reduced;
+        }
+    }
+    QByteArray copy = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
+    QBuffer device(&copy);
+    device.open(QIODevice::ReadOnly);
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { ImageIO::setDecodeBudget(budgetOverride.load()); }); // Qt's limit follows ours
+    QImageReader reader(&device);
+    reader.setAutoTransform(true);
+    // The header tells the size and sample layout before any pixel memory is taken.
+    const QSize claimed = reader.size();
+    const int bits = claimed.isValid() ? QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() : 0;
+    if (claimed.isValid()) {
+        const QString refusal = overBudget(claimed.width(), claimed.height(), std::max(bits, 32) / 8);
+        if (!refusal.isEmpty()) {
+            if (error)
+                *error = refusal;
+            return {};
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull() && error)
+        *error = path + QStringLiteral(": ") + reader.errorString();
+    if (fullSize)
+        *fullSize = image.size();
+    return image;
+}
+
 } // namespace
 
 QImage ImageIO::readRegion(const QString& path, const QRect& region, QString* error)
@@ -466,46 +520,25 @@ QImage ImageIO::readRegion(const QString& path, const QRect& region, QString* er
     if (!readWholeFile(path, buffer, error))
         return {};
     if (!looksLikeJpeg(buffer)) {
-        // Other formats are read whole and cut (they have no cheaper way in).
-        const QImage whole = read(path, error);
+        // Other formats are decoded whole and cut (they have no cheaper way in).
+        const QImage whole = decodeOther(buffer, path, error, QSize(), nullptr, MIN_DECODE_FACTOR);
         return whole.isNull() ? whole : whole.copy(region);
     }
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
-    ExifFile::Contents exif;
-    const int orientation = ExifFile::read(bytes, &exif) ? orientationIn(exif) : 1;
-    QSize stored;
-    {
-        jpeg_decompress_struct info;
-        JpegError err;
-        info.err = jpeg_std_error(&err.mgr);
-        err.mgr.error_exit = onJpegError;
-        err.mgr.emit_message = onJpegMessage;
-        if (setjmp(err.jump)) {
-            jpeg_destroy_decompress(&info);
-            if (error)
-                *error = QString::fromLocal8Bit(err.message);
-            return {};
-        }
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, buffer.data(), static_cast<unsigned long>(buffer.size()));
-        jpeg_read_header(&info, TRUE);
-        stored = QSize(int(info.image_width), int(info.image_height));
-        jpeg_destroy_decompress(&info);
-    }
-    const QSize upright = orientation >= 5 ? stored.transposed() : stored;
-    const QRect wanted = region.intersected(QRect(QPoint(0, 0), upright));
-    if (wanted.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The region lies outside the picture");
-        return {};
-    }
-    const QPoint a = storedPoint(wanted.topLeft(), orientation, upright);
-    const QPoint b = storedPoint(wanted.bottomRight(), orientation, upright);
-    const QRect storedRegion(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-    // Chroma is smoothed from its neighbours: decoded with a margin of one block row and column all round
-    // (where the picture has one), the pixels equal those of the whole picture's decode.
-    const QRect margin = storedRegion.adjusted(-16, -16, 16, 16).intersected(QRect(QPoint(0, 0), stored));
-    const QImage part = decodeJpeg(buffer.data(), buffer.size(), QSize(), error, nullptr, margin);
+    const int orientation = orientationOfBytes(buffer);
+    QRect storedRegion, margin;
+    const QImage part = decodeJpeg(buffer.data(), buffer.size(), QSize(), error, nullptr, [&](QSize stored) {
+        const QSize upright = orientation >= 5 ? stored.transposed() : stored;
+        const QRect wanted = region.intersected(QRect(QPoint(0, 0), upright));
+        if (wanted.isEmpty())
+            return QRect();
+        const QPoint a = storedPoint(wanted.topLeft(), orientation, upright);
+        const QPoint b = storedPoint(wanted.bottomRight(), orientation, upright);
+        storedRegion = QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())), QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+        // Chroma is smoothed from its neighbours: decoded with a margin of one block row and column all
+        // round (where the picture has one), the pixels equal those of the whole picture's decode.
+        margin = storedRegion.adjusted(-16, -16, 16, 16).intersected(QRect(QPoint(0, 0), stored));
+        return margin;
+    });
     if (part.isNull())
         return part;
     return applyOrientation(part.copy(storedRegion.translated(-margin.topLeft())), orientation);
@@ -565,55 +598,20 @@ QImage ImageIO::read(const QString& path, QString* error, QSize fitBox, QSize* f
     static thread_local std::vector<unsigned char> buffer;
     if (!readWholeFile(path, buffer, error))
         return {};
-    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size()));
     if (looksLikeJpeg(buffer)) {
-        ExifFile::Contents exif;
-        const int orientation = ExifFile::read(bytes, &exif) ? orientationIn(exif) : 1; // from the bytes read, not the file again
+        const int orientation = orientationOfBytes(buffer); // from the bytes read, not the file again
         // A box describes the upright picture; the stored one is turned for orientations 5 to 8.
         if (orientation >= 5 && fitBox.isValid())
             fitBox.transpose();
         QSize stored;
-        QImage image = decodeJpeg(buffer.data(), buffer.size(), fitBox, error, &stored, QRect(), minFactor);
+        QImage image = decodeJpeg(buffer.data(), buffer.size(), fitBox, error, &stored, {}, minFactor);
         if (fullSize)
             *fullSize = orientation >= 5 ? stored.transposed() : stored;
         if (buffer.capacity() > (64u << 20))
             std::vector<unsigned char>().swap(buffer);
         return image.isNull() ? image : applyOrientation(image, orientation);
     }
-    if (looksLikePng(buffer) && fitBox.isValid()) {
-        bool handled = false;
-        QSize full;
-        QImage reduced = decodePngReduced(buffer.data(), buffer.size(), fitBox, minFactor, &full, &handled, error);
-        if (handled) {
-            if (fullSize)
-                *fullSize = full;
-            return reduced;
-        }
-    }
-    QByteArray copy = bytes;
-    QBuffer device(&copy);
-    device.open(QIODevice::ReadOnly);
-    static std::once_flag limitSet;
-    std::call_once(limitSet, [] { setDecodeBudget(budgetOverride.load()); }); // Qt's limit follows ours
-    QImageReader reader(&device);
-    reader.setAutoTransform(true);
-    // The header tells the size and sample layout before any pixel memory is taken.
-    const QSize claimed = reader.size();
-    const int bits = claimed.isValid() ? QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel() : 0;
-    if (claimed.isValid()) {
-        const QString refusal = overBudget(claimed.width(), claimed.height(), std::max(bits, 32) / 8);
-        if (!refusal.isEmpty()) {
-            if (error)
-                *error = refusal;
-            return {};
-        }
-    }
-    QImage image = reader.read();
-    if (image.isNull() && error)
-        *error = path + QStringLiteral(": ") + reader.errorString();
-    if (fullSize)
-        *fullSize = image.size();
-    return image;
+    return decodeOther(buffer, path, error, fitBox, fullSize, minFactor);
 }
 
 QByteArray ImageIO::formatOf(const QString& path)

@@ -58,18 +58,11 @@ bool isSameFile(const QString& a, const QString& b)
 
 bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar, QString* error)
 {
-    struct stat srcStat {};
-    const bool haveTime = ::stat(native(infile).constData(), &srcStat) == 0;
-
-    Fd in(::open(native(infile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    Fd in(openRegularFile(infile, error)); // a folder, pipe or device is never read
     if (in.get() < 0)
-        return fail(error, systemErrorText(infile, errno));
+        return false;
     struct stat opened {};
-    if (::fstat(in.get(), &opened) == 0 && S_ISDIR(opened.st_mode))
-        return fail(error, systemErrorText(infile, EISDIR));
-    if (!S_ISREG(opened.st_mode)) // a pipe or device is never read: it could block or never end
-        return fail(error, infile + QStringLiteral(" (not a regular file)"));
-    ::fcntl(in.get(), F_SETFL, ::fcntl(in.get(), F_GETFL) & ~O_NONBLOCK);
+    const bool haveTime = ::fstat(in.get(), &opened) == 0;
 
     // Opening the destination with truncation would destroy the source when both are one file.
     if (isSameFile(infile, outfile))
@@ -113,7 +106,7 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
     if (out.close() != 0)
         return fail(error, systemErrorText(outfile, errno));
     if (haveTime) {
-        const struct timespec times[2] = {srcStat.st_atim, srcStat.st_mtim};
+        const struct timespec times[2] = {opened.st_atim, opened.st_mtim};
         ::utimensat(AT_FDCWD, native(outfile).constData(), times, 0);
     }
     return true;
@@ -127,10 +120,10 @@ int openRegularFile(const QString& path, QString* error)
         fail(error, systemErrorText(path, errno));
         return -1;
     }
-    struct stat st;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        fail(error, path + QStringLiteral(" (not a regular file)"));
+        fail(error, S_ISDIR(st.st_mode) ? systemErrorText(path, EISDIR) : path + QStringLiteral(" (not a regular file)"));
         return -1;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
