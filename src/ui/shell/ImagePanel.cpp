@@ -51,8 +51,9 @@ void ImagePanel::loadSelectedImage(const std::optional<QString>& file)
         shownFile = file;
     }
     setBusy(true);
-    v.slidePane->setFile(file);
-    v.thumbnail->setFile(file);
+    // The thumbnail is made from the pane's decode: the file is read and decoded once.
+    const std::optional<QSize> size = v.slidePane->setFile(file);
+    v.thumbnail->setPicture(file, size ? v.slidePane->getCurrentImage() : QImage(), size.value_or(QSize()));
     if (!file || !QFileInfo::exists(*file)) {
         onUiThread(this, [this] {
             v.dateLabel->clear();

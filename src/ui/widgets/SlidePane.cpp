@@ -127,14 +127,16 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     }
     // Reading and decoding happen outside the lock, so painting goes on meanwhile. A pipe or device is
     // never opened: it could block.
-    QFile probe(*file);
-    const bool regular = FileUtil::isRegularFile(*file);
-    if (!regular || !probe.open(QIODevice::ReadOnly)) {
-        if (!regular)
-            probe.setFileName(QString()); // the message below then says why
+    QString unreadable;
+    if (QFileInfo::exists(*file) && !FileUtil::isRegularFile(*file)) {
+        unreadable = QStringLiteral("Not a regular file");
+    } else if (QFile probe(*file); !probe.open(QIODevice::ReadOnly)) {
+        unreadable = probe.errorString();
+    }
+    if (!unreadable.isEmpty()) {
         {
             std::lock_guard guard(lock);
-            s.readError = (regular ? probe.errorString() : QStringLiteral("Not a regular file")) + QStringLiteral(": ") + *file;
+            s.readError = unreadable + QStringLiteral(": ") + *file;
             s.transitioning = false;
             // The picture that was showing stays, whole: a transition cut short here must not freeze half way.
             s.current = s.previous;
@@ -144,9 +146,8 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         requestRepaint();
         return std::nullopt;
     }
-    probe.close();
     // Decoded at the size it is shown: the largest reduction that still covers the pane (a 1:1 zoom
-    // decodes the whole picture when it is first pressed).
+    // decodes the pressed region from the file).
     QSize box;
     {
         std::lock_guard guard(lock);
@@ -289,6 +290,12 @@ QSize SlidePane::getDecodedSize() const
 {
     std::lock_guard guard(lock);
     return s.current.size();
+}
+
+QImage SlidePane::getCurrentImage() const
+{
+    std::lock_guard guard(lock);
+    return s.current;
 }
 
 void SlidePane::zoomTo(std::optional<QPoint> point)

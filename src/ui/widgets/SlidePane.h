@@ -39,6 +39,8 @@ public:
     // The picture's size (its decode may be reduced to the pane: see getDecodedSize).
     std::optional<QSize> getCurrentImageSize() const;
     QSize getDecodedSize() const;
+    // The picture as decoded for the pane (maybe reduced), upright; null when none is shown.
+    QImage getCurrentImage() const;
     float getCurrentImageAspect() const;
     float getPaneAspect() const;
 

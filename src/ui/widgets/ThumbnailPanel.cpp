@@ -58,22 +58,29 @@ QSize ThumbnailPanel::sizeHint() const
 
 void ThumbnailPanel::setFile(const std::optional<QString>& f)
 {
-    // Decoded on the calling thread (the image loader's); only the finished picture goes to the UI thread.
+    if (!f || !QFileInfo::exists(*f))
+        return setPicture(f, QImage(), QSize());
+    QString error;
+    // The decoder may hand back a reduced picture: the thumbnail needs only `size` pixels.
+    QSize full;
+    const QImage decoded = ImageIO::read(*f, &error, QSize(size, size), &full);
+    if (decoded.isNull())
+        Console::err(QStringLiteral("Thumbnail of ") + *f + QStringLiteral(": ") + error);
+    setPicture(f, decoded, full);
+}
+
+void ThumbnailPanel::setPicture(const std::optional<QString>& f, const QImage& picture, QSize full)
+{
+    // Made on the calling thread (the image loader's); only the finished thumbnail goes to the UI thread.
     if (!f || !QFileInfo::exists(*f)) {
         onUiThread(this, [this, f] { showThumbnail(f, QImage()); });
         return;
     }
-    QString error;
-    // The decoder may hand back a reduced picture: the thumbnail needs only `size` pixels.
-    // The size follows the whole picture (upright), not the reduced decode.
-    QSize full;
-    const QImage decoded = ImageIO::read(*f, &error, QSize(size, size), &full);
-    if (decoded.isNull()) {
-        Console::err(QStringLiteral("Thumbnail of ") + *f + QStringLiteral(": ") + error);
-        return;
-    }
-    const QSize target = SlideGeometry::thumbnailSize(full, size);
-    const QImage small = Resampler::resample(decoded.convertToFormat(QImage::Format_RGB32), target).convertToFormat(QImage::Format_RGB888);
+    if (picture.isNull())
+        return; // nothing to show: the old thumbnail stays
+    // The size follows the whole picture (upright), not a reduced decode.
+    const QSize target = SlideGeometry::thumbnailSize(full.isValid() ? full : picture.size(), size);
+    const QImage small = Resampler::resample(picture.convertToFormat(QImage::Format_RGB32), target).convertToFormat(QImage::Format_RGB888);
     onUiThread(this, [this, f, small] { showThumbnail(f, small); });
 }
 
