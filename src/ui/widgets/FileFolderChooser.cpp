@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
-#include <QShowEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -78,8 +77,10 @@ FileFolderChooser::FileFolderChooser(QWidget* parent, const ChooserRequest& r) :
     });
     // The dialog switches Open off while nothing is selected; here nothing selected means the shown folder.
     if (auto* box = findChild<QDialogButtonBox*>())
-        if (QPushButton* open = box->button(QDialogButtonBox::Open))
+        if (QPushButton* open = box->button(QDialogButtonBox::Open)) {
             open->installEventFilter(this);
+            open->setEnabled(true);
+        }
 }
 
 bool FileFolderChooser::eventFilter(QObject* watched, QEvent* event)
@@ -90,14 +91,6 @@ bool FileFolderChooser::eventFilter(QObject* watched, QEvent* event)
             QMetaObject::invokeMethod(button, [button] { button->setEnabled(true); }, Qt::QueuedConnection);
     }
     return QFileDialog::eventFilter(watched, event);
-}
-
-void FileFolderChooser::showEvent(QShowEvent* event)
-{
-    QFileDialog::showEvent(event);
-    if (auto* box = findChild<QDialogButtonBox*>())
-        if (QPushButton* open = box->button(QDialogButtonBox::Open))
-            open->setEnabled(true);
 }
 
 void FileFolderChooser::accept()
