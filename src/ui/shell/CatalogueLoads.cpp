@@ -105,15 +105,6 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
     CatalogueLoader::gatherAlbums(files);
 }
 
-QStringList CatalogueLoads::viewSelection(int view) const
-{
-    switch (view) {
-    case MainViews::FILE_VIEW: return v.fileTable->getSelectedFiles();
-    case MainViews::DATE_VIEW: return v.dateTree->getSelectedFiles();
-    default: return {}; // the album file list arrives with the albums
-    }
-}
-
 void CatalogueLoads::reload(const QStringList& changed)
 {
     const QStringList last = getLastLoad();
@@ -125,7 +116,8 @@ void CatalogueLoads::reload(const QStringList& changed)
         return;
     }
     const int view = v.jtpFileViews->currentIndex();
-    const QStringList selected = viewSelection(view);
+    SelectableFileComponent* shown = v.selectable(view);
+    const QStringList selected = shown ? shown->getSelectedFiles() : QStringList();
     const int criterion = table.lastSortCriterion();
     const bool descending = table.lastSortDescending();
     setBusy(true);
@@ -134,12 +126,8 @@ void CatalogueLoads::reload(const QStringList& changed)
         runLoad(last, {}, false);
         table.sort(criterion, descending, true);
         onUiThread(this, [this, view, selected] {
-            if (selected.isEmpty())
-                return;
-            if (view == MainViews::FILE_VIEW)
-                v.fileTable->setSelectedFiles(selected);
-            else if (view == MainViews::DATE_VIEW)
-                v.dateTree->setSelectedFiles(selected);
+            if (SelectableFileComponent* again = v.selectable(view); again && !selected.isEmpty())
+                again->setSelectedFiles(selected);
         });
         setBusy(false);
     });

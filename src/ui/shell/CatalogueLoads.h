@@ -40,7 +40,6 @@ public:
 
 private:
     void runLoad(const QStringList& paths, const QStringList& changed, bool sort);
-    QStringList viewSelection(int view) const;
 
     MainViews& v;
     FileTableModel& table;

@@ -233,4 +233,22 @@ void MainViews::build(QWidget* owner, FileTableModel* table, FileTreeModel* tree
     outer->addLayout(strip);
 }
 
+SelectableFileComponent* MainViews::selectable(int tab) const
+{
+    switch (tab) {
+    case FILE_VIEW: return fileTable;
+    case DATE_VIEW: return dateTree;
+    default: return nullptr; // the album file list arrives with the albums
+    }
+}
+
+FileDeleteComponent* MainViews::deleting(int tab) const
+{
+    switch (tab) {
+    case FILE_VIEW: return fileTable;
+    case DATE_VIEW: return dateTree;
+    default: return nullptr;
+    }
+}
+
 } // namespace zentrova

@@ -13,6 +13,8 @@ class QWidget;
 
 namespace zentrova {
 
+class FileDeleteComponent;
+class SelectableFileComponent;
 class FileTable;
 class FileTableModel;
 class FileTree;
@@ -55,6 +57,9 @@ struct MainViews {
     QPlainTextEdit* jtaImageData = nullptr;
 
     void build(QWidget* owner, FileTableModel* table, FileTreeModel* tree);
+    // The view a tab shows, as its selection and its deletion: none for a tab without one yet.
+    SelectableFileComponent* selectable(int tab) const;
+    FileDeleteComponent* deleting(int tab) const;
 };
 
 } // namespace zentrova

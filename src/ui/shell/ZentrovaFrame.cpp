@@ -106,13 +106,8 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     // The features, one line each.
     loadCommands = std::make_unique<LoadCommandsController>(*this, m.loadItems(), props, [this](const QString& r) { root = r; });
     filterCommands = std::make_unique<TableFiltersController>(*this, m.filterItems(), *v.fileTable);
-    fileCommandsController = std::make_unique<FileCommandsController>(*this, m.fileCommandItems(), [this]() -> FileDeleteComponent* {
-        switch (v.jtpFileViews->currentIndex()) {
-        case MainViews::FILE_VIEW: return v.fileTable;
-        case MainViews::DATE_VIEW: return v.dateTree;
-        default: return nullptr; // the album file list deletes once the albums are here
-        }
-    });
+    fileCommandsController = std::make_unique<FileCommandsController>(*this, m.fileCommandItems(),
+                                                                      [this] { return v.deleting(v.jtpFileViews->currentIndex()); });
     v.fileTable->setDeleter(fileCommandsController.get());
     v.dateTree->setDeleter(fileCommandsController.get());
 
@@ -257,11 +252,8 @@ void ZentrovaFrame::showSelectionOfCurrentView()
 
 QStringList ZentrovaFrame::currentViewSelection() const
 {
-    switch (v.jtpFileViews->currentIndex()) {
-    case MainViews::FILE_VIEW: return v.fileTable->getSelectedFiles();
-    case MainViews::DATE_VIEW: return v.dateTree->getSelectedFiles();
-    default: return {}; // the album file list arrives with the albums
-    }
+    const SelectableFileComponent* shown = v.selectable(v.jtpFileViews->currentIndex());
+    return shown ? shown->getSelectedFiles() : QStringList();
 }
 
 void ZentrovaFrame::changeCatalogue(std::function<void()> change) { loads->changeCatalogue(std::move(change)); }
