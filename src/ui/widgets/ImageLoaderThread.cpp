@@ -19,10 +19,14 @@ void ImageLoaderThread::loadFile(const QString& path)
     {
         std::lock_guard guard(lock);
         pending = path;
-        lastRequest = std::chrono::steady_clock::now();
-        // One request while a picture is shown is just the next picture; a second makes it a run.
-        if (showing)
-            inRun = ++whileShowing >= 2;
+        // Requests that follow each other closely (a key held down, a burst from a program) are a run,
+        // whatever the decoding takes; so are several arriving while one picture is shown.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastRequest < std::chrono::milliseconds(RUN_GAP_MS))
+            inRun = true;
+        if (showing && ++whileShowing >= 2)
+            inRun = true;
+        lastRequest = now;
     }
     wake.notify_one();
 }
