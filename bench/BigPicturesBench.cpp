@@ -3,6 +3,7 @@
 // corner; beside `vipsthumbnail -s 1920x1080` on the same file in the same run (its time and peak memory),
 // and the whole decode of the same file. Offscreen.
 #include "image/ImageIO.h"
+#include "image/JpegRowIndex.h"
 #include "image/SlideGeometry.h"
 #include "widgets/SlidePane.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -70,17 +72,31 @@ int main(int argc, char** argv)
         const long added = residentKb() - before;
         clock.restart();
         const QRect shown = SlideGeometry::fit(1920, 1080, float(size.height()) / float(std::max(size.width(), 1)), size).rect;
-        pane.zoomTo(shown.bottomRight() - QPoint(5, 5)); // near the picture's bottom-right corner
+        pane.zoomTo(shown.bottomRight() - QPoint(5, 5)); // near the picture's bottom-right corner, at once
+        const qint64 zoomAtOnceMs = clock.elapsed();
+        pane.zoomTo(std::nullopt);
+        // A user presses after seeing the picture: by then the pane has indexed a big JPEG's rows.
+        QThread::msleep(1000);
+        clock.restart();
+        pane.zoomTo(shown.bottomRight() - QPoint(5, 5));
         const qint64 zoomMs = clock.elapsed();
+        pane.zoomTo(std::nullopt);
         clock.restart();
         const QSize wholeSize = ImageIO::read(file).size(); // the whole decode, for comparison
         const qint64 wholeMs = clock.elapsed();
         (void)wholeSize;
+        QFile bytes(file);
+        bytes.open(QIODevice::ReadOnly);
+        const QByteArray data = bytes.readAll();
+        clock.restart();
+        const bool indexed = JpegRowIndex::build(reinterpret_cast<const unsigned char*>(data.constData()), std::size_t(data.size())) != nullptr;
+        const qint64 indexMs = clock.elapsed();
         std::printf("%s (%dx%d): pane %lld ms (%.2fx the thumbnailer's %lld ms, %.2fx the whole decode's %lld ms), "
-                    "pane added %ld MB (thumbnailer peak %ld MB), zoom press %lld ms\n",
+                    "pane added %ld MB (thumbnailer peak %ld MB), zoom press %lld ms (%lld ms right after the first paint; row index %s in %lld ms)\n",
                     qPrintable(file.section('/', -1)), size.width(), size.height(), static_cast<long long>(paneMs),
                     double(paneMs) / std::max<qint64>(vipsMs, 1), static_cast<long long>(vipsMs), double(paneMs) / std::max<qint64>(wholeMs, 1),
-                    static_cast<long long>(wholeMs), added / 1024, vipsKb / 1024, static_cast<long long>(zoomMs));
+                    static_cast<long long>(wholeMs), added / 1024, vipsKb / 1024, static_cast<long long>(zoomMs),
+                    static_cast<long long>(zoomAtOnceMs), indexed ? "built" : "not built", static_cast<long long>(indexMs));
     }
     return 0;
 }

@@ -28,20 +28,6 @@ public:
     ~BudgetGuard() { ImageIO::setDecodeBudget(0); }
 };
 
-// A picture of that size, quick to write: flat colour with a mark in the top-left corner.
-QString bigPicture(const QString& path, QSize size, QImage::Format format)
-{
-    QImage image(size, format);
-    image.fill(QColor(40, 90, 160));
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixelColor(x, y, Qt::red);
-    QImageWriter writer(path);
-    writer.setCompression(1);
-    EXPECT_TRUE(writer.write(image)) << writer.errorString().toStdString();
-    return path;
-}
-
 // The bytes of the file with its header claiming another size: a JPEG's SOF, or a PNG's IHDR (CRC kept right).
 QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
 {
@@ -60,20 +46,33 @@ QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
 
 } // namespace
 
-TEST(BigPictures, CameraSizedPngsOpenConvertAndTurn)
+TEST(BigPictures, CameraSizedPicturesOpenTurnAndConvert)
 {
     TempHome home;
     const AlbumRegistryGuard registry;
-    // Beyond Qt's default allocation limit of 128 MB: a 36 MP frame and a 16-bit export.
-    const QString frame = bigPicture(home.path() + "/frame.png", {7360, 4912}, QImage::Format_RGB32);
-    const QString deep = bigPicture(home.path() + "/deep.png", {6000, 4000}, QImage::Format_RGBA64);
-    QString error;
-    EXPECT_EQ(ImageIO::read(frame, &error).size(), QSize(7360, 4912)) << error.toStdString();
-    EXPECT_EQ(ImageIO::read(deep, &error).size(), QSize(6000, 4000)) << error.toStdString();
-    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(frame, "Sea", false, [](const QString&) { return true; }));
-    EXPECT_EQ(QImageReader(home.path() + "/frame.jpg").size(), QSize(7360, 4912));
-    EXPECT_TRUE(ImageProcessor::rotateImage90Degrees(deep, true));
-    EXPECT_EQ(QImageReader(deep).size(), QSize(4000, 6000));
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+    };
+    // Beyond Qt's default allocation limit of 128 MB: a 36 MP frame and a 16-bit export; and a 100 MP JPEG.
+    const Case cases[] = {{"frame.png", {7360, 4912}, QImage::Format_RGB32},
+                          {"deep.png", {6000, 4000}, QImage::Format_RGBA64},
+                          {"huge.jpg", {11648, 8736}, QImage::Format_RGB32}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = largePicture(home.path() + "/" + c.name, c.size, c.format);
+        QString error;
+        EXPECT_EQ(ImageIO::read(path, &error).size(), c.size) << error.toStdString();
+        EXPECT_TRUE(ImageProcessor::rotateImage90Degrees(path, true));
+        EXPECT_EQ(QImageReader(path).size(), c.size.transposed());
+        const QRgb mark = ImageIO::read(path).pixel(c.size.height() - 10, 10);
+        EXPECT_TRUE(qRed(mark) > 240 && qGreen(mark) < 16) << "the mark turned with it: " << std::hex << mark;
+        if (QString(c.name).endsWith(".png")) { // tagged: converted to a JPEG beside it
+            EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(path, "Sea", false, [](const QString&) { return true; }));
+            EXPECT_EQ(QImageReader(QString(path).replace(".png", ".jpg")).size(), c.size.transposed());
+        }
+    }
 }
 
 TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
@@ -139,29 +138,76 @@ TEST(BigPictures, TheBudgetRefusesWhatItCannotHoldAndNothingIsWritten)
 TEST(BigPictures, ARegionDecodesToTheWholeDecodesPixelsInEveryOrientation)
 {
     TempHome home;
-    const QByteArray stored = readFile(writeImage(home.path() + "/s.jpg", gradientImage({301, 203})));
-    const QRect regions[] = {QRect(0, 0, 40, 30), QRect(37, 21, 53, 47), QRect(150, 100, 1, 1)};
-    for (int orientation : {1, 2, 3, 5, 6, 7, 8}) {
-        const QString path = home.write(QString("o%1.jpg").arg(orientation), withExif(stored, orientationTiff(orientation)));
-        const QImage whole = ImageIO::read(path);
-        ASSERT_FALSE(whole.isNull());
-        const QRect corner(whole.width() - 25, whole.height() - 19, 25, 19);
-        for (const QRect& r : {regions[0], regions[1], regions[2], corner}) {
-            SCOPED_TRACE(QString("orientation %1, region %2,%3 %4x%5").arg(orientation).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString());
-            QString error;
-            const QImage part = ImageIO::readRegion(path, r, &error);
-            ASSERT_FALSE(part.isNull()) << error.toStdString();
-            const QImage a = part.convertToFormat(QImage::Format_RGB32), b = whole.copy(r).convertToFormat(QImage::Format_RGB32);
-            ASSERT_EQ(a.size(), b.size());
-            int differing = 0;
-            QPoint first(-1, -1);
-            for (int y = 0; y < a.height(); ++y)
-                for (int x = 0; x < a.width(); ++x)
-                    if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
-                        first = QPoint(x, y);
-            EXPECT_EQ(differing, 0) << "first at " << first.x() << "," << first.y() << " " << std::hex << a.pixel(first) << " vs " << b.pixel(first);
+    // The sampling layouts and table choices encoders make; restart markers are read without the row index.
+    QImage source = gradientImage({301, 403});
+    for (int y = 180; y < 230; ++y) // a white band: large DC values for the flat row to carry
+        for (int x = 0; x < 301; ++x)
+            source.setPixel(x, y, y % 7 ? 0xFFFFFFFF : 0xFF000000);
+    ASSERT_TRUE(source.save(home.path() + "/s.ppm"));
+    struct Encoding {
+        const char* name;
+        QStringList options;
+        bool indexed;
+    };
+    const Encoding encodings[] = {{"4:2:0", {"-sample", "2x2"}, true},     {"4:4:4", {"-sample", "1x1"}, true},
+                                  {"4:2:2", {"-sample", "2x1"}, true},     {"grey", {"-grayscale"}, true},
+                                  {"optimized", {"-optimize"}, true},      {"restart", {"-restart", "1"}, false},
+                                  {"progressive", {"-progressive"}, false}};
+    const QRect regions[] = {QRect(0, 0, 40, 30), QRect(37, 21, 53, 47), QRect(150, 100, 1, 1), QRect(100, 290, 70, 60)};
+    for (const Encoding& e : encodings) {
+        const QString encoded = home.path() + "/" + e.name + ".jpg";
+        int status = -1;
+        runTool("cjpeg", QStringList{"-quality", "90"} << e.options << "-outfile" << encoded << home.path() + "/s.ppm", &status);
+        ASSERT_EQ(status, 0) << e.name;
+        const QByteArray stored = readFile(encoded);
+        for (int orientation : {1, 2, 3, 5, 6, 7, 8}) {
+            const QString path = home.write(QString("%1-o%2.jpg").arg(e.name).arg(orientation), withExif(stored, orientationTiff(orientation)));
+            const QImage whole = ImageIO::read(path);
+            ASSERT_FALSE(whole.isNull());
+            const QRect corner(whole.width() - 25, whole.height() - 19, 25, 19);
+            for (bool prepared : {false, true}) {
+                if (prepared) {
+                    EXPECT_EQ(ImageIO::prepareRegionReads(path), e.indexed) << e.name;
+                }
+                for (QRect r : {regions[0], regions[1], regions[2], regions[3], corner}) {
+                    r = r.intersected(whole.rect());
+                    SCOPED_TRACE(QString("%1, orientation %2%3, region %4,%5 %6x%7")
+                                     .arg(e.name)
+                                     .arg(orientation)
+                                     .arg(prepared ? ", prepared" : "")
+                                     .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())
+                                     .toStdString());
+                    QString error;
+                    const QImage part = ImageIO::readRegion(path, r, &error);
+                    ASSERT_FALSE(part.isNull()) << error.toStdString();
+                    EXPECT_EQ(pixelDifferences(part, whole.copy(r)), QString());
+                }
+            }
         }
     }
+}
+
+TEST(BigPictures, ARowIndexStopsWhereTheDataDoesAndFollowsTheFile)
+{
+    TempHome home;
+    const QString path = writeImage(home.path() + "/p.jpg", gradientImage({640, 960}));
+    const QByteArray bytes = readFile(path);
+    const QImage whole = ImageIO::read(path);
+    // Cut short: the rows the data still holds come from the index, the rest as the plain decode gives them.
+    const QString cut = home.write("cut.jpg", bytes.left(bytes.size() * 2 / 3));
+    const QImage cutWhole = ImageIO::read(cut);
+    ASSERT_TRUE(ImageIO::prepareRegionReads(cut));
+    for (const QRect& r : {QRect(10, 300, 50, 40), QRect(10, 900, 50, 40)}) {
+        QString error;
+        EXPECT_EQ(pixelDifferences(ImageIO::readRegion(cut, r, &error), cutWhole.copy(r)), QString()) << r.y() << error.toStdString();
+    }
+    // The file replaced after it was indexed: the new one's pixels.
+    ASSERT_TRUE(ImageIO::prepareRegionReads(path));
+    const QImage other = gradientImage({640, 960}).mirrored(true, true);
+    ASSERT_TRUE(ImageIO::write(other, path, "jpg", ImageIO::Replace::ALWAYS));
+    const QImage otherWhole = ImageIO::read(path);
+    EXPECT_EQ(pixelDifferences(ImageIO::readRegion(path, QRect(300, 700, 40, 40)), otherWhole.copy(300, 700, 40, 40)), QString());
+    EXPECT_NE(pixelDifferences(otherWhole.copy(300, 700, 40, 40), whole.copy(300, 700, 40, 40)), QString());
 }
 
 TEST(BigPictures, APngLargerThanTheBoxIsReducedWhileRead)

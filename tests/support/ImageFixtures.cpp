@@ -3,6 +3,8 @@
 #include "image/TiffBlock.h"
 
 #include <QDir>
+
+#include <algorithm>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
@@ -28,6 +30,42 @@ QString writeImage(const QString& path, const QImage& image)
     if (path.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive))
         writer.setQuality(90);
     return writer.write(image) ? path : QString();
+}
+
+QString largePicture(const QString& path, QSize size, QImage::Format format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(40, 90, 160));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            image.setPixel(x, y, qRgb(255, 0, 0));
+    const int corner = std::min({512, size.width(), size.height()});
+    for (int y = size.height() - corner; y < size.height(); ++y)
+        for (int x = size.width() - corner; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, (x + y) % 256));
+    QImageWriter writer(path);
+    if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive))
+        writer.setCompression(1);
+    else
+        writer.setQuality(90);
+    return writer.write(format == QImage::Format_RGB32 ? image : image.convertToFormat(format)) ? path : QString();
+}
+
+QString pixelDifferences(const QImage& actual, const QImage& expected)
+{
+    const QImage a = actual.convertToFormat(QImage::Format_RGB32), b = expected.convertToFormat(QImage::Format_RGB32);
+    if (a.size() != b.size())
+        return QString("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+    int differing = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && differing++ == 0)
+                first = QPoint(x, y);
+    return differing ? QString("%1 pixels differ, the first at %2,%3: %4 instead of %5")
+                           .arg(differing).arg(first.x()).arg(first.y())
+                           .arg(a.pixel(first), 8, 16, QChar('0')).arg(b.pixel(first), 8, 16, QChar('0'))
+                     : QString();
 }
 
 namespace {

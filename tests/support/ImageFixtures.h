@@ -11,6 +11,12 @@ namespace zentrova::test {
 
 // A picture whose pixels differ from corner to corner, so turns and flips show.
 QImage gradientImage(QSize size, QImage::Format format = QImage::Format_RGB32);
+// A big picture quick to make and write: flat colour, a red mark in the top-left corner, and a gradient in
+// the bottom-right 512 x 512 (where zooms are checked). PNGs are written with light compression.
+QString largePicture(const QString& path, QSize size, QImage::Format format = QImage::Format_RGB32);
+// Empty when both pictures have the same size and pixels (compared as RGB32); else how many differ and where
+// the first is.
+QString pixelDifferences(const QImage& actual, const QImage& expected);
 // Writes a JPEG (quality 90, no EXIF) or PNG by the extension of path.
 QString writeImage(const QString& path, const QImage& image);
 // A copy of the JPEG with this TIFF data as its EXIF APP1, right after SOI (any old EXIF APP1 removed).

@@ -363,27 +363,43 @@ TEST(ImageLoader, ARunOfQuickSelectionsShowsAtMostTheFirstAndTheLast)
 
 TEST_F(Viewer, ThePaneDecodesAtTheSizeItShowsAndZoomsToTheWholePicturesPixels)
 {
-    const QImage gradient = gradientImage({3200, 2400});
-    const QString path = writeImage(home.path() + "/big.jpg", gradient);
-    const QImage whole = ImageIO::read(path);
+    struct Case {
+        QString path;
+        QSize size;
+    };
+    const Case cases[] = {
+        {writeImage(home.path() + "/gradient.jpg", gradientImage({3200, 2400})), {3200, 2400}},
+        {largePicture(home.path() + "/huge.jpg", {11648, 8736}), {11648, 8736}},
+        {largePicture(home.path() + "/frame.png", {7360, 4912}), {7360, 4912}},
+        {largePicture(home.path() + "/deep.png", {6000, 4000}, QImage::Format_RGBA64), {6000, 4000}},
+    };
     SlidePane pane;
     pane.resize(400, 300);
     pane.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
     pane.setTransEffect(TRANSITION_EFFECT_NONE);
-    EXPECT_EQ(pane.setFile(path), QSize(3200, 2400)) << "the picture's own size";
-    const QSize decoded = pane.getDecodedSize();
-    EXPECT_LT(decoded.width(), 3200) << "a reduced decode for a 400 x 300 pane";
-    EXPECT_GE(decoded.width(), 400 * pane.devicePixelRatioF());
-    // Near the top-left corner and near the bottom-right one: the zoom shows the whole decode's own pixels.
-    for (const QPoint press : {QPoint(3, 3), QPoint(396, 296)}) {
-        SCOPED_TRACE(press.x());
-        pane.zoomTo(press);
-        const QImage shot = pane.grab().toImage();
-        const QPoint origin = press.x() < 200 ? QPoint(0, 0) : QPoint(3200 - 400, 2400 - 300);
-        EXPECT_EQ(shot.pixel(0, 0), whole.pixel(origin));
-        EXPECT_EQ(shot.pixel(399, 299), whole.pixel(origin + QPoint(399, 299)));
-        pane.zoomTo(std::nullopt);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(pane.setFile(c.path), c.size) << "the picture's own size";
+        const QSize decoded = pane.getDecodedSize();
+        EXPECT_LT(decoded.width(), c.size.width()) << "a reduced decode for a 400 x 300 pane";
+        EXPECT_GE(decoded.width(), 400 * pane.devicePixelRatioF());
+        const QImage whole = ImageIO::read(c.path).convertToFormat(QImage::Format_RGB32);
+        // Near the top-left corner and near the bottom-right one, the zoom shows the whole decode's own
+        // pixels; for a big JPEG once from the file's top and once from its row index.
+        for (bool indexed : {false, true}) {
+            if (indexed && !ImageIO::prepareRegionReads(c.path))
+                continue;
+            // The picture fills the pane's width or height; the zoom is drawn where it is.
+            const QRect shown = SlideGeometry::fit(400, 300, float(c.size.height()) / float(c.size.width()), c.size).rect;
+            for (const bool nearEnd : {false, true}) {
+                SCOPED_TRACE(QString("%1, %2").arg(nearEnd ? "bottom right" : "top left").arg(indexed ? "indexed" : "plain").toStdString());
+                pane.zoomTo(nearEnd ? shown.bottomRight() - QPoint(3, 3) : shown.topLeft() + QPoint(3, 3));
+                const QImage shot = pane.grab().toImage();
+                const QPoint origin = nearEnd ? QPoint(c.size.width() - shown.width(), c.size.height() - shown.height()) : QPoint(0, 0);
+                EXPECT_EQ(pixelDifferences(shot.copy(shown), whole.copy(QRect(origin, shown.size()))).toStdString(), "");
+                pane.zoomTo(std::nullopt);
+            }
+        }
     }
-    EXPECT_EQ(pane.getSubImageAt(3100, 2300, {5, 5})->pixel(0, 0), whole.pixel(3100, 2300));
 }

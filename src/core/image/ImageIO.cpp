@@ -2,6 +2,7 @@
 
 #include "image/ExifFile.h"
 #include "image/ImageProcessor.h"
+#include "image/JpegRowIndex.h"
 #include "util/AtomicFile.h"
 #include "util/FileUtil.h"
 
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -151,13 +153,15 @@ private:
     Block* spare = nullptr;
 };
 
-bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QString* error)
+bool readWholeFile(const QString& path, std::vector<unsigned char>& buffer, QString* error, struct stat* status = nullptr)
 {
     const int fd = FileUtil::openRegularFile(path, error);
     if (fd < 0)
         return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0;
+    if (ok && status)
+        *status = st;
     std::size_t done = 0;
     if (ok) {
         buffer.resize(std::size_t(st.st_size));
@@ -512,21 +516,105 @@ QImage decodeOther(const std::vector<unsigned char>& buffer, const QString& path
     return image;
 }
 
+// Row indexes of the pictures a viewer has prepared for region reads, by the file they were made from: a
+// file changed since (size, time, inode) is not matched.
+struct IndexedFile {
+    QString path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    qint64 modified = 0;
+    std::shared_ptr<const JpegRowIndex> index;
+    bool matches(const QString& p, const struct stat& st) const
+    {
+        return p == path && st.st_dev == device && st.st_ino == inode && st.st_size == size
+               && qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == modified;
+    }
+};
+std::mutex indexLock;
+std::vector<IndexedFile> indexes; // the newest last; a current and a previous picture
+constexpr std::size_t INDEXES_KEPT = 2;
+
+std::shared_ptr<const JpegRowIndex> indexFor(const QString& path, const struct stat& st)
+{
+    std::lock_guard guard(indexLock);
+    for (const IndexedFile& f : indexes)
+        if (f.matches(path, st))
+            return f.index;
+    return nullptr;
+}
+
+bool readAt(int fd, std::size_t offset, std::size_t length, unsigned char* into)
+{
+    while (length > 0) {
+        const ssize_t n = ::pread(fd, into, length, off_t(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        into += n;
+        offset += std::size_t(n);
+        length -= std::size_t(n);
+    }
+    return true;
+}
+
+// The stored picture's region (with its margin, from regionIn) when the file is indexed and the region
+// lies below its first row: decoded from an excerpt. Null otherwise, and the caller reads the usual way.
+QImage readIndexedRegion(const QString& path, int& orientation, const std::function<QRect(QSize)>& regionIn, QString* error)
+{
+    const int fd = FileUtil::openRegularFile(path, nullptr);
+    if (fd < 0)
+        return {};
+    QImage part;
+    struct stat st;
+    if (fstat(fd, &st) == 0) {
+        if (const auto index = indexFor(path, st)) {
+            std::vector<unsigned char> header(index->headerSize());
+            if (readAt(fd, 0, header.size(), header.data())) {
+                orientation = orientationOfBytes(header);
+                const QRect inStored = regionIn(index->storedSize());
+                const int first = inStored.isValid() ? inStored.top() / index->rowHeight() : 0;
+                std::vector<unsigned char> excerpt;
+                const auto read = [fd](std::size_t offset, std::size_t length, unsigned char* into) { return readAt(fd, offset, length, into); };
+                if (first > 0 && index->excerpt(read, first, inStored.bottom() / index->rowHeight(), &excerpt)) {
+                    const int shift = index->rowHeight() - first * index->rowHeight();
+                    part = decodeJpeg(excerpt.data(), excerpt.size(), QSize(), error, nullptr,
+                                      [&](QSize) { return inStored.translated(0, shift); });
+                }
+            }
+        }
+    }
+    ::close(fd);
+    return part;
+}
+
 } // namespace
+
+bool ImageIO::prepareRegionReads(const QString& path, const std::atomic<bool>* cancel)
+{
+    std::vector<unsigned char> buffer;
+    struct stat st;
+    if (!readWholeFile(path, buffer, nullptr, &st) || !looksLikeJpeg(buffer))
+        return false;
+    if (indexFor(path, st))
+        return true;
+    auto index = JpegRowIndex::build(buffer.data(), buffer.size(), cancel);
+    if (!index)
+        return false;
+    IndexedFile entry{path, st.st_dev, st.st_ino, st.st_size, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec, index};
+    std::lock_guard guard(indexLock);
+    indexes.push_back(std::move(entry));
+    if (indexes.size() > INDEXES_KEPT)
+        indexes.erase(indexes.begin());
+    return true;
+}
 
 QImage ImageIO::readRegion(const QString& path, const QRect& region, QString* error)
 {
-    std::vector<unsigned char> buffer;
-    if (!readWholeFile(path, buffer, error))
-        return {};
-    if (!looksLikeJpeg(buffer)) {
-        // Other formats are decoded whole and cut (they have no cheaper way in).
-        const QImage whole = decodeOther(buffer, path, error, QSize(), nullptr, MIN_DECODE_FACTOR);
-        return whole.isNull() ? whole : whole.copy(region);
-    }
-    const int orientation = orientationOfBytes(buffer);
+    int orientation = 1;
     QRect storedRegion, margin;
-    const QImage part = decodeJpeg(buffer.data(), buffer.size(), QSize(), error, nullptr, [&](QSize stored) {
+    const auto regionIn = [&](QSize stored) {
         const QSize upright = orientation >= 5 ? stored.transposed() : stored;
         const QRect wanted = region.intersected(QRect(QPoint(0, 0), upright));
         if (wanted.isEmpty())
@@ -538,7 +626,20 @@ QImage ImageIO::readRegion(const QString& path, const QRect& region, QString* er
         // round (where the picture has one), the pixels equal those of the whole picture's decode.
         margin = storedRegion.adjusted(-16, -16, 16, 16).intersected(QRect(QPoint(0, 0), stored));
         return margin;
-    });
+    };
+    // Deep in an indexed picture only the header and the rows wanted are read and decoded.
+    if (const QImage part = readIndexedRegion(path, orientation, regionIn, error); !part.isNull())
+        return applyOrientation(part.copy(storedRegion.translated(-margin.topLeft())), orientation);
+    std::vector<unsigned char> buffer;
+    if (!readWholeFile(path, buffer, error))
+        return {};
+    if (!looksLikeJpeg(buffer)) {
+        // Other formats are decoded whole and cut (they have no cheaper way in).
+        const QImage whole = decodeOther(buffer, path, error, QSize(), nullptr, MIN_DECODE_FACTOR);
+        return whole.isNull() ? whole : whole.copy(region);
+    }
+    orientation = orientationOfBytes(buffer);
+    const QImage part = decodeJpeg(buffer.data(), buffer.size(), QSize(), error, nullptr, regionIn);
     if (part.isNull())
         return part;
     return applyOrientation(part.copy(storedRegion.translated(-margin.topLeft())), orientation);

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+
 namespace zentrova {
 
 // The one way pictures are decoded and encoded. Decoding applies the EXIF orientation, so every consumer
@@ -31,7 +33,12 @@ QImage read(const QString& path, QString* error = nullptr, QSize fitBox = QSize(
             double minFactor = MIN_DECODE_FACTOR);
 // Only that part of the upright picture, at 1:1 (a zoom's pixels): a JPEG decodes just the rows and
 // columns it needs; other formats are read whole and cut. A null image and a message on failure.
+// A JPEG prepared by prepareRegionReads decodes only the block rows the region spans.
 QImage readRegion(const QString& path, const QRect& region, QString* error = nullptr);
+// Reads a JPEG's compressed data once and keeps where each row of blocks begins (for the last two files
+// prepared), so region reads deep in a big picture need not decode every row above. Takes about a third of
+// a full decode; a viewer calls it in the background. False for files it does not index.
+bool prepareRegionReads(const QString& path, const std::atomic<bool>* cancel = nullptr);
 // The DCT scale denominator (1, 2, 4 or 8) for a picture of this size that will be fitted into the box.
 int reductionFor(QSize picture, QSize fitBox, double minFactor = MIN_DECODE_FACTOR);
 

@@ -7,6 +7,7 @@
 #include "widgets/TransitionThreader.h"
 #include "widgets/UiThread.h"
 #include "util/Console.h"
+#include "util/Names.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -18,6 +19,10 @@
 #include <QResizeEvent>
 #include <QGuiApplication>
 #include <QRandomGenerator>
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zentrova {
 
@@ -49,6 +54,31 @@ SlidePane::SlidePane(const QString& file, int index, QWidget* parent) : SlidePan
 SlidePane::~SlidePane()
 {
     stopWorker();
+    std::lock_guard guard(indexerLock);
+    stopIndexer();
+}
+
+void SlidePane::stopIndexer()
+{
+    if (indexer.joinable()) {
+        indexerCancel = true;
+        indexer.join();
+    }
+}
+
+void SlidePane::prepareZoom(const QString& file, QSize full)
+{
+    // Below this a region read from the top is quick enough (about 50 ms for 12 MP).
+    constexpr qint64 INDEXED_PIXELS = 20'000'000;
+    std::lock_guard guard(indexerLock);
+    stopIndexer();
+    if (qint64(full.width()) * full.height() < INDEXED_PIXELS || !Names::isJpegName(file))
+        return;
+    indexerCancel = false;
+    indexer = std::thread([this, file] {
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10); // behind the pictures being shown
+        ImageIO::prepareRegionReads(file, &indexerCancel);
+    });
 }
 
 void SlidePane::stopWorker()
@@ -189,6 +219,8 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     startTransition();
     notifyChanged();
     requestRepaint();
+    if (full.isValid() && full != image.size())
+        prepareZoom(*file, full);
     return full.isValid() ? full : image.size();
 }
 

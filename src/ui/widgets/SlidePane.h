@@ -14,7 +14,9 @@
 
 #include <functional>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <optional>
 
 namespace zentrova {
@@ -125,6 +127,13 @@ private:
 
     std::mutex workerLock;
     std::unique_ptr<TransitionThreader> worker;
+    // Indexes a big JPEG's rows in the background once it is shown, so a zoom deep in it decodes only
+    // the rows it shows.
+    void prepareZoom(const QString& file, QSize full);
+    void stopIndexer();
+    std::mutex indexerLock;
+    std::thread indexer;
+    std::atomic<bool> indexerCancel{false};
     std::function<void(float)> frameObserver; // guarded by lock
     ListenerList<ChangeListener> listeners;
 };
