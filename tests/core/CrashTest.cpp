@@ -61,3 +61,29 @@ TEST(Crash, KilledRewritesLeaveEveryPictureWhole)
         EXPECT_EQ(QDir(home.path()).entryList({"*.errored"}), QStringList());
     }
 }
+
+// The same for a run of album tagging over 200 pictures, killed in its middle.
+TEST(Crash, AKilledTaggingRunLeavesEveryPictureWhole)
+{
+    TempHome home;
+    QStringList files;
+    for (int i = 0; i < 200; ++i)
+        files << writeImage(home.path() + QString("/p%1.jpg").arg(i, 3, 10, QChar('0')), gradientImage({64, 48}));
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 8; ++round) {
+        QProcess worker;
+        worker.start(REWRITE_WORKER, QStringList{"--albums"} + files);
+        ASSERT_TRUE(worker.waitForReadyRead(10000)) << "round " << round;
+        QThread::msleep(random.bounded(20, 600));
+        worker.kill();
+        ASSERT_TRUE(worker.waitForFinished(10000));
+        for (const QString& f : files) {
+            SCOPED_TRACE(QString("round %1, %2").arg(round).arg(QFileInfo(f).fileName()).toStdString());
+            QString error;
+            ASSERT_EQ(ImageIO::read(f, &error).size(), QSize(64, 48)) << error.toStdString();
+            ExifFile::Contents contents;
+            ASSERT_TRUE(ExifFile::read(f, &contents, &error)) << error.toStdString();
+        }
+        EXPECT_EQ(QDir(home.path()).entryList({"*.jpg"}, QDir::Files).size(), 200) << "every picture once, at its place";
+    }
+}

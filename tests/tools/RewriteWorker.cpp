@@ -16,7 +16,17 @@ using namespace zentrova;
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList files = app.arguments().mid(1);
+    QStringList files = app.arguments().mid(1);
+    if (files.value(0) == QLatin1String("--albums")) {
+        // Whole runs of tagging and untagging, as the album commands do them.
+        files.removeFirst();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (long round = 0;; ++round) {
+            ExifTagUtil::albumTagAllFiles(files, QStringLiteral("Album%1").arg(round % 5));
+            ExifTagUtil::albumUntagAllFiles(files, QStringLiteral("Album%1").arg((round + 3) % 5));
+        }
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     for (long round = 0;; ++round) {

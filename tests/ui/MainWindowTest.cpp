@@ -104,7 +104,7 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
 {
     MainMenus& m = frame->menus();
     EXPECT_EQ(m.disabledItems(), (QStringList{
-                                     "File > Import Zipfile", "File > Get Tags From Loaded Files", "File > Reorganize Archive",
+                                     "File > Import Zipfile", "File > Reorganize Archive",
                                      "Actions > Print > Print Batch", "Actions > Print > View Batch", "Actions > Print > Clear Batch",
                                      "Actions > Print > Print Selected Files", "Actions > Export > Export Batch",
                                      "Actions > Export > View Batch", "Actions > Export > Clear Batch",
@@ -113,7 +113,7 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
                                      "Actions > Scaling > Scale Selected Files", "Actions > Print Preview Selected",
                                      "Actions > Rename Selected Files", "Slide Show > Show Selected", "Slide Show > Show All",
                                      "Slide Show > Show All (auto reload)", "Help > Full Screen Hot Keys", "Help > Slide Show Hot Keys",
-                                     "popup > Add album tag to selected files > New album tag", "popup > Mark for batch printing",
+                                     "popup > Mark for batch printing",
                                      "popup > Mark for batch exporting", "popup > Mark for batch rescaling", "popup > Print selected files",
                                      "popup > Export selected files", "popup > Rescale selected files", "popup > Rename selected files",
                                  }));

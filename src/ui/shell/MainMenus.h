@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/albums/AlbumsController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
@@ -87,6 +88,7 @@ struct MainMenus {
     LoadItems loadItems() const { return {jmiLoadImageFiles, jmiSelectStartDir, jmiRemoveStartDir}; }
     FilterItems filterItems() const { return {bar, jmTableFilters, jmiAddTableFilter, jmiRemoveSelectedFilters, jmiRemoveUnselectedFilters}; }
     FileCommandItems fileCommandItems() const { return {rotate, popupRotate, jpmiDeleteSelected}; }
+    AlbumItems albumItems() const { return {jmAddAlbumTag, jpmiNewAlbumTag, jmRemoveAlbumTag, jmiGetTagsFromLoadedFiles}; }
     // The item of that text in the menu bar's menu of that title, or none.
     QAction* find(const QString& menu, const QString& item) const;
     // "Menu > Submenu > Item" of every disabled item, for the record of what is still to come.

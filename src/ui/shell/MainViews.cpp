@@ -1,5 +1,7 @@
 #include "shell/MainViews.h"
 
+#include "features/albums/AlbumWidgets.h"
+
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
 #include "table/FileTable.h"
@@ -81,13 +83,12 @@ QWidget* tagView(MainViews& v)
     auto* title = new QLabel(QStringLiteral("Allbum Tags"));
     title->setFont(boldFont());
     title->setAlignment(Qt::AlignCenter);
-    v.albumTagList = new QListWidget;
+    v.albumTagList = new DnDDvdoTagList;
     auto* buttons = new QHBoxLayout;
-    for (const char* text : {"Add", "Remove"}) {
-        auto* b = new QPushButton(QLatin1String(text));
-        b->setEnabled(false); // the album commands arrive with the albums
-        buttons->addWidget(b);
-    }
+    v.jbAddTag = new QPushButton(QStringLiteral("Add"));
+    v.jbRemoveTag = new QPushButton(QStringLiteral("Remove"));
+    buttons->addWidget(v.jbAddTag);
+    buttons->addWidget(v.jbRemoveTag);
     l->addWidget(title);
     l->addWidget(v.albumTagList, 1);
     l->addLayout(buttons);
@@ -95,9 +96,8 @@ QWidget* tagView(MainViews& v)
     auto* r = new QVBoxLayout(right);
     v.albumNameLabel = new QLabel(QStringLiteral("Album Files"));
     v.albumNameLabel->setFont(boldFont(16));
-    v.albumFileList = new QListWidget;
-    v.albumFileList->setToolTip(QStringLiteral("Right click or drag to Album Tag list"));
-    v.removeLabel = new QLabel;
+    v.albumFileList = new DnDDvdoFileList;
+    v.removeLabel = new DndTagFileRemoveLabel;
     r->addWidget(v.albumNameLabel);
     r->addWidget(v.albumFileList, 1);
     r->addWidget(v.removeLabel);
@@ -237,8 +237,9 @@ SelectableFileComponent* MainViews::selectable(int tab) const
 {
     switch (tab) {
     case FILE_VIEW: return fileTable;
+    case TAG_VIEW: return albumFileList;
     case DATE_VIEW: return dateTree;
-    default: return nullptr; // the album file list arrives with the albums
+    default: return nullptr;
     }
 }
 
@@ -246,6 +247,7 @@ FileDeleteComponent* MainViews::deleting(int tab) const
 {
     switch (tab) {
     case FILE_VIEW: return fileTable;
+    case TAG_VIEW: return albumFileList;
     case DATE_VIEW: return dateTree;
     default: return nullptr;
     }

@@ -13,6 +13,9 @@ class QWidget;
 
 namespace zentrova {
 
+class DnDDvdoFileList;
+class DnDDvdoTagList;
+class DndTagFileRemoveLabel;
 class FileDeleteComponent;
 class SelectableFileComponent;
 class FileTable;
@@ -37,11 +40,13 @@ struct MainViews {
     FileTable* fileTable = nullptr;
     QList<QPushButton*> letters;
 
-    // "Tag View": laid out; its lists and commands come with the albums.
-    QListWidget* albumTagList = nullptr;
+    // "Tag View".
+    DnDDvdoTagList* albumTagList = nullptr;
+    QPushButton* jbAddTag = nullptr;
+    QPushButton* jbRemoveTag = nullptr;
     QLabel* albumNameLabel = nullptr;
-    QListWidget* albumFileList = nullptr;
-    QLabel* removeLabel = nullptr;
+    DnDDvdoFileList* albumFileList = nullptr;
+    DndTagFileRemoveLabel* removeLabel = nullptr;
 
     FileTree* dateTree = nullptr;
     QPushButton* jbCollapseAll = nullptr;

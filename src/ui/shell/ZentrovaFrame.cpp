@@ -1,5 +1,7 @@
 #include "shell/ZentrovaFrame.h"
 
+#include "features/albums/AlbumWidgets.h"
+
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
@@ -110,6 +112,12 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
                                                                       [this] { return v.deleting(v.jtpFileViews->currentIndex()); });
     v.fileTable->setDeleter(fileCommandsController.get());
     v.dateTree->setDeleter(fileCommandsController.get());
+    v.albumFileList->setDeleter(fileCommandsController.get());
+    albumsController = std::make_unique<AlbumsController>(
+        *this, m.albumItems(), AlbumViews{v.albumTagList, v.albumNameLabel, v.albumFileList, v.removeLabel, v.jbAddTag, v.jbRemoveTag},
+        [this] { showSelectionOfCurrentView(); });
+    albumsController->loadTagFile(AppPaths::TAG_FILE);
+    connectAlbumFileList();
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -127,6 +135,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
 ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
+    albumsController->waitForRuns();
     imagePanel->stop();       // no new reading of a picture starts
     jobRunner.waitForAll();   // no worker outlives what it uses (the readings use the panel)
     loads.reset();            // the running load ends, the waiting ones are dropped
@@ -224,6 +233,19 @@ void ZentrovaFrame::connectViews()
             });
         });
     });
+}
+
+void ZentrovaFrame::connectAlbumFileList()
+{
+    connect(v.albumFileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (v.jtpFileViews->currentIndex() != MainViews::TAG_VIEW)
+            return;
+        if (const std::optional<QString> f = v.albumFileList->getFile(current.row()); f && current.isValid())
+            imagePanel->request(*f);
+        else
+            imagePanel->loadSelectedImage(std::nullopt);
+    });
+    connect(v.albumFileList, &DnDDvdoFileList::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
 }
 
 bool ZentrovaFrame::eventFilter(QObject* watched, QEvent* event)

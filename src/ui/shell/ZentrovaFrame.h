@@ -21,6 +21,7 @@
 
 namespace zentrova {
 
+class AlbumsController;
 class CatalogueLoads;
 class FileCommandsController;
 class FileTableModel;
@@ -65,9 +66,11 @@ public:
     MainMenus& menus() { return m; }
     TableFiltersController& filters() { return *filterCommands; }
     FileCommandsController& fileCommands() { return *fileCommandsController; }
+    AlbumsController& albums() { return *albumsController; }
     LoadCommandsController& loading() { return *loadCommands; }
 
     void loadDir(const QString& folder, bool sort);
+    void connectAlbumFileList();
     void loadFiles(const QStringList& paths, const QStringList& changed, bool sort);
     QString rootdir() const { return root; }
     // Blocks until every queued load has finished, running this thread's events meanwhile (tests).
@@ -138,6 +141,7 @@ private:
     std::unique_ptr<LoadCommandsController> loadCommands;
     std::unique_ptr<TableFiltersController> filterCommands;
     std::unique_ptr<FileCommandsController> fileCommandsController;
+    std::unique_ptr<AlbumsController> albumsController;
 };
 
 } // namespace zentrova

@@ -1,0 +1,367 @@
+#include "features/albums/AlbumsController.h"
+
+#include "features/albums/AlbumWidgets.h"
+#include "features/albums/ConversionQuestion.h"
+#include "image/ExifTagUtil.h"
+#include "models/FileTableModel.h"
+#include "shell/FeatureHost.h"
+#include "thread/JobRunner.h"
+#include "util/AppLog.h"
+#include "util/AppPaths.h"
+#include "util/Console.h"
+#include "util/Prompter.h"
+#include "util/ProgressTarget.h"
+#include "widgets/MenuScroller.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/UiThread.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace zentrova {
+
+namespace {
+
+// The small always-on-top window of an album run: 300 x 18, an indeterminate blue bar with the run's text.
+class RunWindow : public ProgressWindow, public ProgressTarget {
+public:
+    RunWindow(QWidget* owner, const QString& text) : ProgressWindow(owner, Qt::Tool), bar(new QProgressBar(this))
+    {
+        setObjectName(QStringLiteral("AlbumRunWindow"));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(bar);
+        bar->setRange(0, 0);
+        bar->setFormat(text);
+        bar->setTextVisible(true);
+        bar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: blue; } QProgressBar { text-align: center; }"));
+        setFixedSize(300, 18);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // The bar stays indeterminate with its text, whatever the run reports.
+    void setDeterminate(int, int, int) override {}
+    void setValue(int) override {}
+    void setIndeterminate(bool) override {}
+
+private:
+    QProgressBar* bar;
+};
+
+QFont albumItemFont()
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    f.setPointSize(12);
+    f.setBold(true);
+    return f;
+}
+
+} // namespace
+
+// The album file list's answer to a change of file albums: it shows its selection again, so the selected
+// image's information is read again.
+struct AlbumsController::ReselectListener : TagChangeListener {
+    explicit ReselectListener(std::function<void()> again) : again(std::move(again)) {}
+    void fileTagsChanged(const TagChangeEvent&) override { again(); }
+    std::function<void()> again;
+};
+
+AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, std::function<void()> showSelectedAgain)
+    : host(host), items(items), views(views), showSelectedAgain(std::move(showSelectedAgain)),
+      tags(std::make_unique<TagListModel>()),
+      files(std::make_unique<FileListModel>(&host.catalogue(), [&host](std::function<void()> work) {
+          host.jobs().start(QStringLiteral("ZentrovaFrame-filterAlbumFiles"), std::move(work));
+      }))
+{
+    askName = [this] { return NewTagDialog::ask(this->host.prompter(), this->host.window()); };
+    views.tagList->setTagModel(tags.get());
+    views.fileList->setFileModel(files.get());
+    reselect = std::make_unique<ReselectListener>([this] {
+        onUiThread(this, [this] {
+            if (!this->views.fileList->getSelectedFiles().isEmpty())
+                this->showSelectedAgain();
+        });
+    });
+    addTagChangeListener(files.get());
+    addTagChangeListener(reselect.get());
+    ExifTagUtil::addTagChangelistener(this);
+
+    // The album list keeps its selected album across a new list; the first entry when there was none.
+    connect(tags.get(), &TagListModel::aboutToReplace, this, [this] {
+        rememberedAlbum = this->views.tagList->getSelectedTag();
+    });
+    connect(tags.get(), &TagListModel::replaced, this, [this] {
+        if (rememberedAlbum && tags->indexOf(*rememberedAlbum) >= 0)
+            this->views.tagList->setSelectedTag(*rememberedAlbum);
+        else if (tags->rowCount() > 0)
+            this->views.tagList->setSelectedTag(*tags->getTagAt(0));
+        else
+            albumSelected();
+    });
+    connect(views.tagList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { albumSelected(); });
+    // The album's files keep their selection across a new filtering; a new album selects its first file.
+    connect(files.get(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { resetting = true; });
+    connect(files.get(), &QAbstractItemModel::modelReset, this, [this] { resetting = false; });
+    connect(views.fileList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!resetting)
+            rememberedFiles = this->views.fileList->getSelectedFiles();
+    });
+    connect(files.get(), &FileListModel::filtered, this, [this] {
+        // A new album, or a list that had nothing selected, selects its first file.
+        if (!rememberedFiles.isEmpty())
+            this->views.fileList->setSelectedFiles(rememberedFiles);
+        if (this->views.fileList->getSelectedFiles().isEmpty() && files->rowCount() > 0)
+            this->views.fileList->setSelection(0);
+        this->views.tagList->setEnabled(true);
+    });
+
+    connect(items.newTag, &QAction::triggered, this, &AlbumsController::jmiNewTag_actionPerformed);
+    items.newTag->setEnabled(true);
+    items.newTag->setFont(albumItemFont());
+    items.getTagsFromLoadedFiles->setEnabled(true);
+    connect(items.getTagsFromLoadedFiles, &QAction::triggered, this, &AlbumsController::jmiLoadTagsFromFiles_actionPerformed);
+    for (QMenu* menu : {items.addMenu, items.removeMenu}) {
+        menu->setStyleSheet(QStringLiteral("QMenu::item { border: 2px groove #b0b0b0; padding: 4px 12px 4px 12px; }"));
+        MenuScroller::setScrollerFor(menu, 15, 150, 0, 0);
+    }
+    views.add->setEnabled(true);
+    views.remove->setEnabled(true);
+    connect(views.add, &QPushButton::clicked, this, &AlbumsController::jbAddTag_actionPerformed);
+    connect(views.remove, &QPushButton::clicked, this, &AlbumsController::jbRemoveTag_actionPerformed);
+    connect(views.tagList, &DnDDvdoTagList::filesDropped, this, &AlbumsController::dropOnAlbum);
+    connect(views.fileList, &DnDDvdoFileList::albumDropped, this, &AlbumsController::dropOnFile);
+    connect(views.removeLabel, &DndTagFileRemoveLabel::filesDropped, this, &AlbumsController::dropOnTrash);
+}
+
+AlbumsController::~AlbumsController()
+{
+    ExifTagUtil::removeTagChangelistener(this);
+    waitForRuns();
+}
+
+void AlbumsController::loadTagFile(const QString& path)
+{
+    if (!ExifTagUtil::loadTagList(path)) {
+        const QString text = QStringLiteral("Unable to load tag file: ") + path;
+        AppLog::logMessage(text);
+        Console::out(text);
+    }
+}
+
+void AlbumsController::tagListChanged(const TagListEvent& event)
+{
+    // Stored on every announcement, on the thread that announced.
+    ExifTagUtil::storeTagList(AppPaths::TAG_FILE);
+    const QStringList list = event.getTagList();
+    onUiThread(this, [this, list] { rebuildMenus(list); });
+}
+
+void AlbumsController::rebuildMenus(const QStringList& list)
+{
+    for (QAction* a : items.addMenu->actions())
+        if (a != items.newTag) {
+            items.addMenu->removeAction(a);
+            a->deleteLater();
+        }
+    items.removeMenu->clear();
+    for (const QString& name : list) {
+        QAction* add = items.addMenu->addAction(name);
+        add->setFont(albumItemFont());
+        connect(add, &QAction::triggered, this, [this, name] { tagSelection(name); });
+        QAction* remove = items.removeMenu->addAction(name);
+        remove->setFont(albumItemFont());
+        connect(remove, &QAction::triggered, this, [this, name] { untagSelection(name); });
+    }
+    items.removeMenu->setEnabled(!list.isEmpty());
+}
+
+void AlbumsController::albumSelected()
+{
+    const std::optional<QString> album = views.tagList->getSelectedTag();
+    views.removeLabel->setAlbum(album);
+    views.nameLabel->setText(album ? *album : QStringLiteral("No album selected"));
+    if (album == files->getTag() && album)
+        return;
+    rememberedFiles.clear();
+    views.tagList->setEnabled(!album); // until the album's files are read
+    files->setTag(album);
+}
+
+void AlbumsController::run(const QString& name, const QString& text, std::function<void()> work, std::function<void()> done)
+{
+    auto* window = new RunWindow(host.window(), text);
+    window->showCentred();
+    host.setBusy(true);
+    ++runs;
+    QPointer<RunWindow> shown(window);
+    host.jobs().start(name, [this, work = std::move(work), done = std::move(done), shown]() mutable {
+        work();
+        onUiThread(this, [this, done = std::move(done), shown] {
+            if (shown)
+                shown->close();
+            done();
+            host.setBusy(false);
+            --runs;
+            emit runEnded();
+        });
+    });
+}
+
+void AlbumsController::waitForRuns()
+{
+    while (runs.load() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+void AlbumsController::tagSelection(const QString& album)
+{
+    const QStringList selected = host.currentViewSelection();
+    if (selected.isEmpty()) {
+        host.showNoSelectionMadeDialog();
+        return;
+    }
+    auto tagged = std::make_shared<int>(0);
+    run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
+        [this, selected, album, tagged] { *tagged = ExifTagUtil::albumTagAllFiles(selected, album, nullptr, askToConvert(host.prompter())); },
+        [this, selected, album, tagged] {
+            if (*tagged == selected.size())
+                showSelectedAgain();
+            fireTagChangeEvent(selected, album, TagChangeEvent::TAG_ADDED);
+        });
+}
+
+void AlbumsController::untagSelection(const QString& album)
+{
+    const QStringList selected = host.currentViewSelection();
+    if (selected.isEmpty()) {
+        host.showNoSelectionMadeDialog();
+        return;
+    }
+    run(QStringLiteral("ZentrovaFrame-untagFiles"), QStringLiteral("Removing tags from files"),
+        [selected, album] { ExifTagUtil::albumUntagAllFiles(selected, album); },
+        [this, selected, album] {
+            showSelectedAgain();
+            fireTagChangeEvent(selected, album, TagChangeEvent::TAG_REMOVED);
+        });
+}
+
+void AlbumsController::jmiNewTag_actionPerformed()
+{
+    const std::optional<QString> name = askName();
+    if (!name || name->isEmpty())
+        return;
+    ExifTagUtil::addTag(*name);
+    const QStringList selected = host.currentViewSelection();
+    if (selected.isEmpty())
+        return; // the album exists, empty
+    run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
+        [this, selected, name] {
+            ExifTagUtil::albumTagAllFiles(selected, *name, nullptr, askToConvert(host.prompter()));
+            ExifTagUtil::fireTagListEvent();
+        },
+        [this, selected, name] { fireTagChangeEvent(selected, *name, TagChangeEvent::TAG_ADDED); });
+}
+
+void AlbumsController::jbAddTag_actionPerformed()
+{
+    const std::optional<QString> name = askName();
+    if (name && !name->isEmpty())
+        ExifTagUtil::addTag(*name);
+}
+
+void AlbumsController::jbRemoveTag_actionPerformed()
+{
+    const std::optional<QString> album = views.tagList->getSelectedTag();
+    if (!album) {
+        host.showNoSelectionMadeDialog();
+        return;
+    }
+    const QStringList shown = files->getFiles();
+    if (host.prompter().confirm(QStringLiteral("Remove Tag Confirmation"), QStringLiteral("You are about to remove tag:\n\n") + *album + QStringLiteral("\n\n"),
+                                Prompt::Buttons::OkCancel, MessageType::Warning)
+        != Prompter::OK)
+        return;
+    if (shown.isEmpty()) {
+        ExifTagUtil::removeTag(*album);
+        fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED);
+        return;
+    }
+    run(QStringLiteral("ZentrovaFrame-jpRemoveTag"), QStringLiteral("Removing tags from files"),
+        [shown, album] {
+            ExifTagUtil::albumUntagAllFiles(shown, *album);
+            ExifTagUtil::removeTag(*album);
+        },
+        [this, shown, album] { fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED); });
+}
+
+void AlbumsController::jmiLoadTagsFromFiles_actionPerformed()
+{
+    const QStringList all = host.catalogue().getUnfilteredFileList();
+    run(QStringLiteral("ZentrovaFrame-loadTags"), QStringLiteral("Loading tags please wait"), [all] { ExifTagUtil::loadTagsFromFiles(all); }, [] {});
+}
+
+void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& album)
+{
+    const std::optional<QString> remembered = views.tagList->getSelectedTag();
+    views.tagList->setEnabled(false);
+    views.tagList->clearSelection();
+    run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
+        [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter())); },
+        [this, remembered] {
+            // Selecting the album again reads its files again.
+            files->setTag(std::nullopt);
+            if (remembered)
+                views.tagList->setSelectedTag(*remembered);
+            views.tagList->setFocus();
+            views.tagList->setEnabled(true);
+        });
+}
+
+void AlbumsController::dropOnFile(const QString& file, const QString& album)
+{
+    if (!ExifTagUtil::addImageAlbumTag(file, album, true, askToConvert(host.prompter())))
+        return;
+    host.prompter().showNotice(QFileInfo(file).fileName() + QStringLiteral(" tagged with ") + album, 1000);
+    fireTagChangeEvent({file}, album, TagChangeEvent::TAG_ADDED);
+    rememberedFiles = {file};
+    views.fileList->setSelectedFile(file);
+    views.fileList->setFocus();
+}
+
+void AlbumsController::dropOnTrash(const QStringList& dropped, const QString& album)
+{
+    if (album == ExifTagUtil::ALL_FILE_TAG) {
+        if (host.prompter().confirm(QStringLiteral("File Deletion Confirmation Dailog"),
+                                    QStringLiteral("WARNING!!! About to delete files from system permanently"), Prompt::Buttons::OkCancel,
+                                    MessageType::Warning)
+            != Prompter::OK)
+            return;
+    }
+    run(QStringLiteral("ZentrovaFrame-trash"), QStringLiteral("Removing tags from files"),
+        [dropped, album] {
+            for (const QString& f : dropped) {
+                if (album == ExifTagUtil::ALL_FILE_TAG) {
+                    if (!QFile::remove(f))
+                        Console::err(QStringLiteral("Cannot delete file: ") + f);
+                } else {
+                    ExifTagUtil::removeImageAlbumTag(f, album);
+                }
+            }
+        },
+        [this] { host.reload(); });
+}
+
+void AlbumsController::fireTagChangeEvent(const QStringList& changed, const QString& album, int type)
+{
+    const TagChangeEvent event(host.window(), type, changed, album);
+    changeListeners.notify([&](TagChangeListener* l) { l->fileTagsChanged(event); });
+}
+
+} // namespace zentrova
