@@ -25,6 +25,8 @@ bool buildHuffman(const unsigned char* counts, const unsigned char* symbols, int
         const int n = counts[length - 1];
         h->valueOffset[length] = k - code;
         for (int i = 0; i < n; ++i, ++k, ++code) {
+            if (code >= (1 << length))
+                return false; // more codes than the length holds: no such table
             const uint8_t symbol = symbols[k];
             h->code[symbol] = uint16_t(code);
             h->length[symbol] = uint8_t(length);
@@ -33,8 +35,6 @@ bool buildHuffman(const unsigned char* counts, const unsigned char* symbols, int
                     h->fast[(code << (9 - length)) | fill] = uint16_t(symbol | (length << 8));
         }
         h->maxCode[length] = n ? code - 1 : -1;
-        if (code > (1 << length))
-            return false; // more codes than the length holds
         code <<= 1;
     }
     h->maxCode[17] = 0x7FFFFFFF; // ends the search
