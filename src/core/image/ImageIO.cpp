@@ -593,12 +593,12 @@ QImage readIndexedRegion(const QString& path, int& orientation, const std::funct
 
 bool ImageIO::prepareRegionReads(const QString& path, const std::atomic<bool>* cancel)
 {
-    std::vector<unsigned char> buffer;
     struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && indexFor(path, st))
+        return true; // shown again: indexed already, nothing to read
+    std::vector<unsigned char> buffer;
     if (!readWholeFile(path, buffer, nullptr, &st) || !looksLikeJpeg(buffer))
         return false;
-    if (indexFor(path, st))
-        return true;
     auto index = JpegRowIndex::build(buffer.data(), buffer.size(), cancel);
     if (!index)
         return false;

@@ -12,6 +12,12 @@
 
 namespace zentrova {
 
+// Puts the calling thread behind the user-interface thread, which must keep drawing while the cores are busy.
+inline void lowerThreadPriority()
+{
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+}
+
 // Runs fn(i) for i in [0, count) on every core (the calling thread included), each index once, in no
 // particular order; returns when all are done. fn must be safe to run on several threads at once.
 template <typename Fn>
@@ -27,8 +33,7 @@ void parallelFor(int count, Fn fn)
     try {
         for (int t = 1; t < std::min(workers, count); ++t)
             helpers.emplace_back([&] {
-                // Below the user-interface thread, which must keep drawing while the cores are busy.
-                setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+                lowerThreadPriority();
                 work();
             });
     } catch (const std::system_error&) {

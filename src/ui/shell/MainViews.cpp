@@ -1,6 +1,7 @@
 #include "shell/MainViews.h"
 
 #include "features/albums/AlbumWidgets.h"
+#include "widgets/Fonts.h"
 
 #include "models/FileTableModel.h"
 #include "models/FileTreeModel.h"
@@ -24,14 +25,6 @@
 namespace zentrova {
 
 namespace {
-QFont boldFont(int points = -1)
-{
-    QFont f;
-    f.setBold(true);
-    if (points > 0)
-        f.setPointSize(points);
-    return f;
-}
 
 void paintBlack(QWidget* w)
 {

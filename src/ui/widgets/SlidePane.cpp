@@ -8,6 +8,7 @@
 #include "widgets/UiThread.h"
 #include "util/Console.h"
 #include "util/Names.h"
+#include "thread/ParallelFor.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -20,9 +21,7 @@
 #include <QGuiApplication>
 #include <QRandomGenerator>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <system_error>
 
 namespace zentrova {
 
@@ -75,10 +74,14 @@ void SlidePane::prepareZoom(const QString& file, QSize full)
     if (qint64(full.width()) * full.height() < INDEXED_PIXELS || !Names::isJpegName(file))
         return;
     indexerCancel = false;
-    indexer = std::thread([this, file] {
-        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10); // behind the pictures being shown
-        ImageIO::prepareRegionReads(file, &indexerCancel);
-    });
+    try {
+        indexer = std::thread([this, file] {
+            lowerThreadPriority(); // behind the pictures being shown
+            ImageIO::prepareRegionReads(file, &indexerCancel);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: zooms read from the picture's top, as without an index.
+    }
 }
 
 void SlidePane::stopWorker()

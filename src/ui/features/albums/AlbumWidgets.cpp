@@ -4,11 +4,10 @@
 #include "albums/TagListModel.h"
 #include "image/ExifTagUtil.h"
 #include "util/Prompter.h"
-#include "widgets/Resources.h"
+#include "widgets/Fonts.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMimeData>
@@ -22,14 +21,6 @@
 namespace zentrova {
 
 namespace {
-
-QFont boldDialogFont(int points)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSize(points);
-    f.setBold(true);
-    return f;
-}
 
 // A named action of the view; its key is read in keyPressEvent, so it works wherever the view has the focus.
 void addKey(QWidget* owner, const char* name, std::function<void()> slot)
@@ -380,7 +371,7 @@ DndTagFileRemoveLabel::DndTagFileRemoveLabel(QWidget* parent) : QLabel(parent)
 {
     setObjectName(QStringLiteral("removeLabel"));
     setAcceptDrops(true);
-    setFont(boldDialogFont(12));
+    setFont(boldFont(12));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -430,7 +421,7 @@ NewTagDialog::NewTagDialog(Prompter& prompter, QWidget* parent) : QDialog(parent
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(10);
     auto* label = new QLabel(QStringLiteral("Enter album name for tag"));
-    label->setFont(boldDialogFont(12));
+    label->setFont(boldFont(12));
     label->setAlignment(Qt::AlignCenter);
     text->setMinimumWidth(text->fontMetrics().averageCharWidth() * 32);
     auto* buttons = new QGridLayout;
@@ -438,7 +429,7 @@ NewTagDialog::NewTagDialog(Prompter& prompter, QWidget* parent) : QDialog(parent
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
     auto* go = new QPushButton(QStringLiteral("Continue"));
     for (QPushButton* b : {cancel, go}) {
-        b->setFont(boldDialogFont(12));
+        b->setFont(boldFont(12));
         b->setAutoDefault(false);
     }
     buttons->addWidget(cancel, 0, 0);

@@ -11,6 +11,7 @@
 #include "util/Console.h"
 #include "util/Prompter.h"
 #include "util/ProgressTarget.h"
+#include "widgets/Fonts.h"
 #include "widgets/MenuScroller.h"
 #include "widgets/ProgressWindow.h"
 #include "widgets/UiThread.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -54,14 +54,6 @@ public:
 private:
     QProgressBar* bar;
 };
-
-QFont albumItemFont()
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    f.setPointSize(12);
-    f.setBold(true);
-    return f;
-}
 
 } // namespace
 
@@ -124,7 +116,7 @@ AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, c
 
     connect(items.newTag, &QAction::triggered, this, &AlbumsController::jmiNewTag_actionPerformed);
     items.newTag->setEnabled(true);
-    items.newTag->setFont(albumItemFont());
+    items.newTag->setFont(boldFont(12));
     items.getTagsFromLoadedFiles->setEnabled(true);
     connect(items.getTagsFromLoadedFiles, &QAction::triggered, this, &AlbumsController::jmiLoadTagsFromFiles_actionPerformed);
     for (QMenu* menu : {items.addMenu, items.removeMenu}) {
@@ -173,10 +165,10 @@ void AlbumsController::rebuildMenus(const QStringList& list)
     items.removeMenu->clear();
     for (const QString& name : list) {
         QAction* add = items.addMenu->addAction(name);
-        add->setFont(albumItemFont());
+        add->setFont(boldFont(12));
         connect(add, &QAction::triggered, this, [this, name] { tagSelection(name); });
         QAction* remove = items.removeMenu->addAction(name);
-        remove->setFont(albumItemFont());
+        remove->setFont(boldFont(12));
         connect(remove, &QAction::triggered, this, [this, name] { untagSelection(name); });
     }
     items.removeMenu->setEnabled(!list.isEmpty());
