@@ -40,6 +40,9 @@ struct JpegError {
     jpeg_error_mgr mgr;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // Warnings on damaged data: the decoder goes on, and so do we; but once the compressed data has ended,
+    // the rest of the picture is only filler, so decoding stops there (see decodeJpeg).
+    bool dataEnded = false;
 };
 
 void onJpegError(j_common_ptr info)
@@ -49,28 +52,14 @@ void onJpegError(j_common_ptr info)
     std::longjmp(err->jump, 1);
 }
 
-// Warnings on damaged data: the decoder goes on, and so do we; but once the compressed data has ended, the
-// rest of the picture is only filler, so decoding stops there (see decodeJpeg).
-struct JpegWarnings {
-    bool dataEnded = false;
-};
-thread_local JpegWarnings* currentWarnings = nullptr;
-
-// Names the warnings record the decoder's messages go to for as long as it lives, on every way out.
-struct WatchWarnings {
-    explicit WatchWarnings(JpegWarnings* w) { currentWarnings = w; }
-    ~WatchWarnings() { currentWarnings = nullptr; }
-};
-
 void onJpegMessage(j_common_ptr info, int level)
 {
     // The scan needed bits its data does not have (it stopped at a marker, or the file ran out and the
     // decoder put an end marker there): what follows is filler. With restart markers the decoder may
     // recover at the next one, so it goes on.
     const int code = info->err->msg_code;
-    if (level < 0 && code == JWRN_HIT_MARKER && currentWarnings
-        && reinterpret_cast<j_decompress_ptr>(info)->restart_interval == 0)
-        currentWarnings->dataEnded = true;
+    if (level < 0 && code == JWRN_HIT_MARKER && reinterpret_cast<j_decompress_ptr>(info)->restart_interval == 0)
+        reinterpret_cast<JpegError*>(info->err)->dataEnded = true;
 }
 
 std::atomic<qint64> budgetOverride{0};
@@ -240,8 +229,6 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
             return {};
         }
     }
-    JpegWarnings warnings;
-    const WatchWarnings watching(&warnings);
     jpeg_start_decompress(&info);
     JDIMENSION cropX = 0, cropWidth = info.output_width;
     JDIMENSION firstRow = 0, rows = info.output_height;
@@ -265,12 +252,12 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     // One scan: rows come as the data is read, so once it has ended nothing more can come. (A picture of
     // several scans has read them all by now, and later scans may still fill what an early one left.)
     const bool singleScan = !jpeg_has_multiple_scans(&info);
-    warnings.dataEnded = false;
+    err.dataEnded = false;
     while (info.output_scanline < firstRow + rows) {
         const int y = int(info.output_scanline - firstRow);
         // The rows of the block row being decoded hold what data there was: they are read to its end.
         const JDIMENSION group = JDIMENSION(info.max_v_samp_factor * info.min_DCT_scaled_size);
-        if (warnings.dataEnded && singleScan && (group == 0 || info.output_scanline % group == 0)) {
+        if (err.dataEnded && singleScan && (group == 0 || info.output_scanline % group == 0)) {
             // The file ended early (cut short, or a header that claims more than there is): grey for the
             // rest, as the decoder would give, at the cost of the bytes there were, not of the size claimed.
             for (int rest = y; rest < image.height(); ++rest)
@@ -300,7 +287,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
         image.setDotsPerMeterX(info.X_density * 100);
         image.setDotsPerMeterY(info.Y_density * 100);
     }
-    if ((warnings.dataEnded && singleScan) || region.isValid())
+    if ((err.dataEnded && singleScan) || region.isValid())
         jpeg_abort_decompress(&info); // nothing below is wanted
     else
         jpeg_finish_decompress(&info);
