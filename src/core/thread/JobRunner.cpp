@@ -15,12 +15,22 @@ void JobRunner::start(const QString& name, std::function<void()> body)
         std::lock_guard guard(lock);
         ++count;
     }
-    WorkerThread::startDetached(name, [this, body = std::move(body)] {
-        body();
-        // Told under the lock: the waiter cannot go (and destroy this runner) before the notice is out.
-        std::lock_guard guard(lock);
-        --count;
-        idle.notify_all();
+    WorkerThread::startDetached(name, [this, body = std::move(body)]() mutable {
+        // Counted off however the job ends, told under the lock: the waiter cannot go (and destroy this
+        // runner) before the notice is out.
+        struct Done {
+            JobRunner* runner;
+            ~Done()
+            {
+                std::lock_guard guard(runner->lock);
+                --runner->count;
+                runner->idle.notify_all();
+            }
+        } done{this};
+        // The job and what it holds are gone before the runner hears it ended.
+        std::function<void()> job = std::move(body);
+        job();
+        job = nullptr;
     });
 }
 
