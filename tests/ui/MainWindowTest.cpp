@@ -457,6 +457,27 @@ TEST_F(MainWindow, HeaderDoubleClicksSortEachColumnUpThenDownAndTheImageSideKeep
     EXPECT_GE(sizes[1], 400 - frame->views().jspMain->handleWidth());
 }
 
+TEST_F(MainWindow, ASortKeepsThePictureShownWithoutDecodingItAgain)
+{
+    const QString root = library();
+    frame->loadDir(root, true);
+    settle();
+    frame->views().fileTable->setSelectedFile(root + "/b.jpg");
+    ASSERT_TRUE(panelShows(root + "/b.jpg", "40 x 30"));
+    ShowCounter counter;
+    frame->views().slidePane->addChangeListener(&counter);
+    for (int column : {FileTableModel::SIZE_COLUMN, FileTableModel::NAME_COLUMN}) {
+        emit frame->views().fileTable->horizontalHeader()->sectionDoubleClicked(column);
+        settle();
+        QTest::qWait(300); // the image loader's quiet time
+    }
+    EXPECT_EQ(frame->views().fileTable->getSelectedFiles(), QStringList{root + "/b.jpg"});
+    EXPECT_EQ(frame->views().slidePane->getFile(), root + "/b.jpg");
+    EXPECT_EQ(frame->views().sizeLabel->text(), "40 x 30");
+    EXPECT_EQ(counter.shown.load(), 0) << "neither cleared nor decoded again";
+    frame->views().slidePane->removeChangeListener(&counter);
+}
+
 TEST_F(MainWindow, FilterItemsAndTheMenuTitleAreColouredByTheirState)
 {
     frame->loadDir(library(), true);

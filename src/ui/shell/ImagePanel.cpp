@@ -8,7 +8,10 @@
 #include "widgets/ThumbnailPanel.h"
 #include "widgets/UiThread.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -18,7 +21,8 @@ namespace zentrova {
 ImagePanel::ImagePanel(MainViews& views, JobRunner& jobs, std::function<void(bool)> busy, QObject* parent)
     : QObject(parent), v(views), jobs(jobs), setBusy(std::move(busy))
 {
-    loader = std::make_unique<ImageLoaderThread>([this](const QString& f) { loadSelectedImage(f); });
+    // An empty request stands for none.
+    loader = std::make_unique<ImageLoaderThread>([this](const QString& f) { loadSelectedImage(f.isEmpty() ? std::nullopt : std::optional<QString>(f)); });
     loader->start();
 }
 
@@ -32,11 +36,24 @@ void ImagePanel::stop()
     loader.reset();
 }
 
-void ImagePanel::request(const QString& file)
+void ImagePanel::request(const std::optional<QString>& file)
 {
     if (loader)
-        loader->loadFile(file);
+        loader->loadFile(file.value_or(QString()));
 }
+
+namespace {
+// Which file a path names now, and as what: a rewrite (albums, rotation, a date) replaces the file, so it
+// changes the inode if nothing else. Empty for a file that is not there.
+QString identityOf(const QString& file)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {};
+    return QStringLiteral("%1:%2:%3:%4.%5")
+        .arg(st.st_dev).arg(st.st_ino).arg(st.st_size).arg(st.st_mtim.tv_sec).arg(st.st_mtim.tv_nsec);
+}
+} // namespace
 
 std::optional<QString> ImagePanel::currentSelectedFile() const
 {
@@ -46,15 +63,24 @@ std::optional<QString> ImagePanel::currentSelectedFile() const
 
 void ImagePanel::loadSelectedImage(const std::optional<QString>& file)
 {
+    const QString identity = file ? identityOf(*file) : QString();
+    bool same;
     {
         std::lock_guard guard(lock);
+        same = file && shownFile == file && !identity.isEmpty() && identity == shownIdentity;
         shownFile = file;
+        shownIdentity = identity;
+    }
+    if (same && v.slidePane->getFile() == file) {
+        // Shown already and unchanged on disk: the picture stays, its information is read again.
+        readSummary(*file);
+        return;
     }
     setBusy(true);
     // The thumbnail is made from the pane's decode: the file is read and decoded once.
     const std::optional<QSize> size = v.slidePane->setFile(file);
     v.thumbnail->setPicture(file, size ? v.slidePane->getCurrentImage() : QImage(), size.value_or(QSize()));
-    if (!file || !QFileInfo::exists(*file)) {
+    if (!file || identity.isEmpty()) {
         onUiThread(this, [this] {
             v.dateLabel->clear();
             v.sizeLabel->clear();
@@ -64,7 +90,19 @@ void ImagePanel::loadSelectedImage(const std::optional<QString>& file)
         setBusy(false);
         return;
     }
-    const QString f = *file;
+    readSummary(*file);
+    setBusy(false);
+}
+
+void ImagePanel::refreshSummary()
+{
+    if (const std::optional<QString> f = currentSelectedFile(); f && !identityOf(*f).isEmpty())
+        readSummary(*f);
+}
+
+void ImagePanel::readSummary(const QString& f)
+{
+    setBusy(true);
     jobs.start(QString(), [this, f] {
         const ImageSummary summary = ImageSummary::of(f);
         onUiThread(this, [this, f, summary] {

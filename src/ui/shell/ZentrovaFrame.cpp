@@ -115,7 +115,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     v.albumFileList->setDeleter(fileCommandsController.get());
     albumsController = std::make_unique<AlbumsController>(
         *this, m.albumItems(), AlbumViews{v.albumTagList, v.albumNameLabel, v.albumFileList, v.removeLabel, v.jbAddTag, v.jbRemoveTag},
-        [this] { showSelectionOfCurrentView(); });
+        [this] { imagePanel->refreshSummary(); });
     albumsController->loadTagFile(AppPaths::TAG_FILE);
     connectAlbumFileList();
 
@@ -188,35 +188,25 @@ void ZentrovaFrame::connectViews()
         });
     // Selection to the image: only the view whose tab shows, and only settled selections.
     connect(v.fileTable->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (v.jtpFileViews->currentIndex() != MainViews::FILE_VIEW)
-            return;
         const QString f = table->shownFile(current.row());
-        if (f.isEmpty())
-            imagePanel->loadSelectedImage(std::nullopt);
-        else
-            imagePanel->request(f);
+        showFromView(MainViews::FILE_VIEW, f.isEmpty() ? std::nullopt : std::optional<QString>(f));
     });
     connect(v.dateTree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (v.jtpFileViews->currentIndex() != MainViews::DATE_VIEW)
-            return;
-        if (const std::optional<QString> f = FileDateTreeRoot::fileOf(tree->nodeOf(current)); f && current.isValid())
-            imagePanel->request(*f);
-        else
-            imagePanel->loadSelectedImage(std::nullopt);
+        showFromView(MainViews::DATE_VIEW, current.isValid() ? FileDateTreeRoot::fileOf(tree->nodeOf(current)) : std::nullopt);
     });
     connect(v.jtpFileViews, &QTabWidget::currentChanged, this, [this](int index) {
         if (index >= 0)
             showSelectionOfCurrentView();
     });
-    // A reset that leaves the showing view without a current row leaves nothing to show.
-    connect(table.get(), &QAbstractItemModel::modelReset, this, [this] {
-        if (v.jtpFileViews->currentIndex() == MainViews::FILE_VIEW && !v.fileTable->currentIndex().isValid())
-            imagePanel->loadSelectedImage(std::nullopt);
-    });
-    connect(tree.get(), &QAbstractItemModel::modelReset, this, [this] {
-        if (v.jtpFileViews->currentIndex() == MainViews::DATE_VIEW && !v.dateTree->currentIndex().isValid())
-            imagePanel->loadSelectedImage(std::nullopt);
-    });
+    // A reset that leaves the showing view without a current row leaves nothing to show; a view that
+    // selects its rows again right after (a sort, a reload) keeps its picture.
+    for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(table.get()), static_cast<QAbstractItemModel*>(tree.get())})
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            QTimer::singleShot(0, this, [this] {
+                if (currentViewSelection().isEmpty())
+                    imagePanel->request(std::nullopt);
+            });
+        });
     v.slidePane->installEventFilter(this);
     v.fileTable->viewport()->installEventFilter(this);
     connect(v.dateTree, &FileTree::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
@@ -238,14 +228,15 @@ void ZentrovaFrame::connectViews()
 void ZentrovaFrame::connectAlbumFileList()
 {
     connect(v.albumFileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-        if (v.jtpFileViews->currentIndex() != MainViews::TAG_VIEW)
-            return;
-        if (const std::optional<QString> f = v.albumFileList->getFile(current.row()); f && current.isValid())
-            imagePanel->request(*f);
-        else
-            imagePanel->loadSelectedImage(std::nullopt);
+        showFromView(MainViews::TAG_VIEW, current.isValid() ? v.albumFileList->getFile(current.row()) : std::nullopt);
     });
     connect(v.albumFileList, &DnDDvdoFileList::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
+}
+
+void ZentrovaFrame::showFromView(int tab, const std::optional<QString>& file)
+{
+    if (v.jtpFileViews->currentIndex() == tab)
+        imagePanel->request(file);
 }
 
 bool ZentrovaFrame::eventFilter(QObject* watched, QEvent* event)
@@ -266,10 +257,7 @@ bool ZentrovaFrame::eventFilter(QObject* watched, QEvent* event)
 void ZentrovaFrame::showSelectionOfCurrentView()
 {
     const QStringList selected = currentViewSelection();
-    if (selected.isEmpty())
-        imagePanel->loadSelectedImage(std::nullopt);
-    else
-        imagePanel->request(selected.first());
+    imagePanel->request(selected.isEmpty() ? std::nullopt : std::optional<QString>(selected.first()));
 }
 
 QStringList ZentrovaFrame::currentViewSelection() const
@@ -296,13 +284,12 @@ void ZentrovaFrame::showNoSelectionMadeDialog()
 
 void ZentrovaFrame::setBusy(bool busy)
 {
-    int depth = busy ? ++busyDepth : --busyDepth;
-    if (depth < 0) {
+    if (const int depth = busy ? ++busyDepth : --busyDepth; depth < 0)
         busyDepth.fetch_add(-depth);
-        depth = 0;
-    }
-    onUiThread(this, [this, on = depth > 0] {
-        if (on)
+    // The cursor follows the count as it is when the UI thread gets there, so a late "off" posted by a
+    // worker cannot undo a newer "on".
+    onUiThread(this, [this] {
+        if (busyDepth.load() > 0)
             setCursor(Qt::WaitCursor);
         else
             unsetCursor();

@@ -114,6 +114,8 @@ private:
     void connectViews();
     void showSplash();
     void showSelectionOfCurrentView();
+    // The file a view selected goes to the image panel while that view's tab shows.
+    void showFromView(int tab, const std::optional<QString>& file);
 
     // Before every member a job may use, so it is destroyed after them (the destructor waits for the jobs).
     JobRunner jobRunner;
