@@ -10,6 +10,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace zentrova {
 
@@ -36,7 +38,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() >= files.size())
         return {};
     if (role == Qt::DisplayRole)
-        return QFileInfo(files[index.row()]).fileName();
+        return names[index.row()];
     if (role == Qt::UserRole || role == Qt::ToolTipRole)
         return files[index.row()];
     return {};
@@ -79,6 +81,8 @@ void FileListModel::setTag(const std::optional<QString>& album)
     // The old album's files go at once; the new ones come when read.
     beginResetModel();
     files.clear();
+    names.clear();
+    rows.clear();
     endResetModel();
     filterFiles();
 }
@@ -95,26 +99,38 @@ void FileListModel::filterFiles()
     filtering = true;
     const std::optional<QString> album = tag;
     const QStringList visible = table->getFileList();
-    auto work = [this, mine, album, visible] {
-        QStringList result;
-        if (album) {
-            result = filesOf(visible, *album);
-            // By file name, ignoring case; equal names keep the catalogue's order.
-            std::stable_sort(result.begin(), result.end(), [](const QString& a, const QString& b) {
-                return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
-            });
-        }
-        publish(mine, std::move(result));
-    };
+    auto work = [this, mine, album, visible] { publish(mine, listingOf(album ? filesOf(visible, *album) : QStringList())); };
     if (background)
         background(std::move(work));
     else
         work();
 }
 
-void FileListModel::publish(quint64 mine, QStringList result)
+FileListModel::Listing FileListModel::listingOf(const QStringList& files)
 {
-    auto apply = [this, mine, result = std::move(result)] {
+    // By file name, ignoring case; equal names keep the catalogue's order.
+    QStringList names;
+    names.reserve(files.size());
+    for (const QString& f : files)
+        names << QFileInfo(f).fileName();
+    std::vector<int> order(std::size_t(files.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return names[a].compare(names[b], Qt::CaseInsensitive) < 0; });
+    Listing out;
+    out.files.reserve(files.size());
+    out.names.reserve(files.size());
+    for (int i : order) {
+        out.files << files[i];
+        out.names << names[i];
+    }
+    for (qsizetype i = out.files.size() - 1; i >= 0; --i) // a file listed twice answers its first row
+        out.rows[out.files[i]] = int(i);
+    return out;
+}
+
+void FileListModel::publish(quint64 mine, Listing result)
+{
+    auto apply = [this, mine, result = std::move(result)]() mutable {
         filtering = false;
         if (again) {
             again = false;
@@ -124,7 +140,9 @@ void FileListModel::publish(quint64 mine, QStringList result)
         if (mine != generation.load())
             return;
         beginResetModel();
-        files = result;
+        files = std::move(result.files);
+        names = std::move(result.names);
+        rows = std::move(result.rows);
         endResetModel();
         emit filtered();
     };

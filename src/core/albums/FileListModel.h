@@ -4,6 +4,7 @@
 #include "event/TableLoadEvent.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QStringList>
 
 #include <atomic>
@@ -36,7 +37,7 @@ public:
     void setTag(const std::optional<QString>& album);
     void filterFiles();
     QString fileAt(int row) const { return row >= 0 && row < files.size() ? files[row] : QString(); }
-    int indexOf(const QString& file) const { return int(files.indexOf(file)); }
+    int indexOf(const QString& file) const { return rows.value(file, -1); }
     QStringList getFiles() const { return files; }
 
     void tableChanged(FileTableModel* model) override;
@@ -50,12 +51,19 @@ signals:
     void filtered();
 
 private:
-    void publish(quint64 generation, QStringList result);
+    // The album's files with their names (what the list shows) and rows, sorted.
+    struct Listing {
+        QStringList files, names;
+        QHash<QString, int> rows;
+    };
+    static Listing listingOf(const QStringList& files);
+    void publish(quint64 generation, Listing result);
 
     FileTableModel* table;
     std::function<void(std::function<void()>)> background;
     std::optional<QString> tag;
-    QStringList files;
+    QStringList files, names;
+    QHash<QString, int> rows; // a file's row (the first, should one be listed twice)
     std::atomic<quint64> generation{0};
     // One filtering at a time: changes that come meanwhile ask for one more after it (on the model's thread).
     bool filtering = false, again = false;
