@@ -464,6 +464,7 @@ TEST_F(MainWindow, ASortKeepsThePictureShownWithoutDecodingItAgain)
     settle();
     frame->views().fileTable->setSelectedFile(root + "/b.jpg");
     ASSERT_TRUE(panelShows(root + "/b.jpg", "40 x 30"));
+    frame->views().slidePane->waitForTransition(); // its end is a change of the pane too
     ShowCounter counter;
     frame->views().slidePane->addChangeListener(&counter);
     for (int column : {FileTableModel::SIZE_COLUMN, FileTableModel::NAME_COLUMN}) {

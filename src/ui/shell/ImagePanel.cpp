@@ -105,6 +105,13 @@ void ImagePanel::readSummary(const QString& f)
     setBusy(true);
     jobs.start(QString(), [this, f] {
         const ImageSummary summary = ImageSummary::of(f);
+        // Reading it may have stamped the picture's date into it: that is the file shown now.
+        const QString identity = identityOf(f);
+        {
+            std::lock_guard guard(lock);
+            if (shownFile == f)
+                shownIdentity = identity;
+        }
         onUiThread(this, [this, f, summary] {
             if (currentSelectedFile() != f)
                 return; // a newer selection took over

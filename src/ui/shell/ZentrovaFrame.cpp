@@ -115,7 +115,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     v.albumFileList->setDeleter(fileCommandsController.get());
     albumsController = std::make_unique<AlbumsController>(
         *this, m.albumItems(), AlbumViews{v.albumTagList, v.albumNameLabel, v.albumFileList, v.removeLabel, v.jbAddTag, v.jbRemoveTag},
-        [this] { imagePanel->refreshSummary(); });
+        fileCommandsController.get(), [this] { imagePanel->refreshSummary(); });
     albumsController->loadTagFile(AppPaths::TAG_FILE);
     connectAlbumFileList();
 
@@ -198,13 +198,18 @@ void ZentrovaFrame::connectViews()
         if (index >= 0)
             showSelectionOfCurrentView();
     });
-    // A reset that leaves the showing view without a current row leaves nothing to show; a view that
-    // selects its rows again right after (a sort, a reload) keeps its picture.
+    // A reset that leaves the showing view without a selection leaves nothing to show. Looked at once the
+    // catalogue change that caused it has ended: a view that selects its rows again then (a sort, a
+    // reload) keeps its picture.
     for (QAbstractItemModel* model : {static_cast<QAbstractItemModel*>(table.get()), static_cast<QAbstractItemModel*>(tree.get())})
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
-            QTimer::singleShot(0, this, [this] {
-                if (currentViewSelection().isEmpty())
-                    imagePanel->request(std::nullopt);
+            if (!loads)
+                return;
+            changeCatalogue([this] {
+                onUiThread(this, [this] {
+                    if (currentViewSelection().isEmpty())
+                        imagePanel->request(std::nullopt);
+                });
             });
         });
     v.slidePane->installEventFilter(this);
