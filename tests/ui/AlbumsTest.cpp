@@ -54,7 +54,8 @@ protected:
         frame->resize(1200, 800);
         prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 2); // "Ignore and do nothing"
         frame->show();
-        QTest::qWaitForWindowExposed(frame.get());
+        QApplication::setActiveWindow(frame.get()); // keys reach the focused view's shortcuts
+        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         settle();
         frame->loadFiles({root}, QStringList(), true);
         settle();
@@ -287,7 +288,9 @@ TEST_F(Albums, TheFileListDeletesWheelsAndOpensThePopup)
 
     // Delete asks first; Shift+Delete does not.
     list->setSelectedFile(file("B.jpg"));
+    QApplication::setActiveWindow(frame.get());
     list->setFocus();
+    EXPECT_TRUE(waitUntil([&] { return list->hasFocus(); }, 2000));
     prompter.expectChoice(Prompt::Kind::Confirm, "Delete Files Confirmation", Prompter::CANCEL);
     QTest::keyClick(list, Qt::Key_Delete);
     settle();

@@ -1,4 +1,5 @@
 #include "table/FileTable.h"
+#include "widgets/ViewActions.h"
 
 #include "models/FileTableModel.h"
 #include "renderers/GeneralTableCellRenderer.h"
@@ -28,18 +29,8 @@ FileTable::FileTable(QWidget* parent) : QTableView(parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     fitRowHeight();
 
-    auto* confirmed = new QAction(this);
-    confirmed->setObjectName(QStringLiteral("deleteFilesConfirmed"));
-    confirmed->setShortcut(QKeySequence(Qt::Key_Delete));
-    confirmed->setShortcutContext(Qt::WidgetShortcut);
-    connect(confirmed, &QAction::triggered, this, [this] { deleleSeleted(true); });
-    addAction(confirmed);
-    auto* unasked = new QAction(this);
-    unasked->setObjectName(QStringLiteral("deleteFiles"));
-    unasked->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    unasked->setShortcutContext(Qt::WidgetShortcut);
-    connect(unasked, &QAction::triggered, this, [this] { deleleSeleted(false); });
-    addAction(unasked);
+    addViewAction(this, "deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); }, Qt::WidgetShortcut);
+    addViewAction(this, "deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); }, Qt::WidgetShortcut);
 }
 
 void FileTable::fitRowHeight()

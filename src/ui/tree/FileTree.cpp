@@ -1,4 +1,5 @@
 #include "tree/FileTree.h"
+#include "widgets/ViewActions.h"
 
 #include "models/FileTreeModel.h"
 #include "widgets/UiThread.h"
@@ -32,19 +33,12 @@ FileTree::FileTree(QWidget* parent) : ETree(parent)
     setViewportMargins(BORDER, BORDER, BORDER, BORDER);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    auto action = [this](const char* name, QList<QKeySequence> keys, auto slot) {
-        auto* a = new QAction(this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcuts(keys);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        connect(a, &QAction::triggered, this, slot);
-        addAction(a);
-    };
-    action("deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); });
-    action("deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); });
+    addViewAction(this, "deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); });
+    addViewAction(this, "deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); });
     // The keypad's Enter opens the viewer like Return.
-    action("goFullScreenTree", {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
-           [this] { emit fullScreenRequested(); });
+    addViewAction(this, "goFullScreenTree",
+                  {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+                  [this] { emit fullScreenRequested(); });
     connect(this, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         if (tree && FileDateTreeRoot::fileOf(tree->nodeOf(index)))
             emit fullScreenRequested();

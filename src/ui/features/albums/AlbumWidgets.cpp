@@ -5,6 +5,8 @@
 #include "image/ExifTagUtil.h"
 #include "util/Prompter.h"
 #include "widgets/Fonts.h"
+#include "widgets/ProgressWindow.h"
+#include "widgets/ViewActions.h"
 
 #include <QAction>
 #include <QDragEnterEvent>
@@ -19,19 +21,6 @@
 #include <algorithm>
 
 namespace zentrova {
-
-namespace {
-
-// A named action of the view; its key is read in keyPressEvent, so it works wherever the view has the focus.
-void addKey(QWidget* owner, const char* name, std::function<void()> slot)
-{
-    auto* a = new QAction(owner);
-    a->setObjectName(QLatin1String(name));
-    QObject::connect(a, &QAction::triggered, owner, std::move(slot));
-    owner->addAction(a);
-}
-
-} // namespace
 
 QStringList droppedFiles(const QMimeData* data)
 {
@@ -191,8 +180,8 @@ DnDDvdoFileList::DnDDvdoFileList(QWidget* parent) : QListView(parent)
     setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::CopyAction);
     setToolTip(QStringLiteral("Right click or drag to Album Tag list"));
-    addKey(this, "deleteFilesConfirmed", [this] { deleleSeleted(true); });
-    addKey(this, "deleteFiles", [this] { deleleSeleted(false); });
+    addViewAction(this, "deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); });
+    addViewAction(this, "deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); });
 }
 
 void DnDDvdoFileList::setFileModel(FileListModel* model)
@@ -331,12 +320,6 @@ void DnDDvdoFileList::keyPressEvent(QKeyEvent* event)
         emit fullScreenRequested();
         return;
     }
-    if (event->key() == Qt::Key_Delete) {
-        const bool ask = !(event->modifiers() & Qt::ShiftModifier);
-        if (auto* a = findChild<QAction*>(QLatin1String(ask ? "deleteFilesConfirmed" : "deleteFiles")))
-            a->trigger();
-        return;
-    }
     QListView::keyPressEvent(event);
 }
 
@@ -463,8 +446,7 @@ std::optional<QString> NewTagDialog::ask(Prompter& prompter, QWidget* parent)
 {
     NewTagDialog dialog(prompter, parent);
     dialog.adjustSize();
-    if (const QScreen* screen = dialog.screen())
-        dialog.move(screen->geometry().center() - dialog.rect().center());
+    centreOnScreen(&dialog);
     dialog.exec();
     return dialog.getAlbumTag();
 }

@@ -10,7 +10,6 @@
 #include "util/AppPaths.h"
 #include "util/Console.h"
 #include "util/Prompter.h"
-#include "util/ProgressTarget.h"
 #include "widgets/Fonts.h"
 #include "widgets/MenuScroller.h"
 #include "widgets/ProgressWindow.h"
@@ -31,7 +30,7 @@ namespace zentrova {
 namespace {
 
 // The small always-on-top window of an album run: 300 x 18, an indeterminate blue bar with the run's text.
-class RunWindow : public ProgressWindow, public ProgressTarget {
+class RunWindow : public ProgressWindow {
 public:
     RunWindow(QWidget* owner, const QString& text) : ProgressWindow(owner, Qt::Tool), bar(new QProgressBar(this))
     {
@@ -46,11 +45,6 @@ public:
         setFixedSize(300, 18);
         setAttribute(Qt::WA_DeleteOnClose);
     }
-    // The bar stays indeterminate with its text, whatever the run reports.
-    void setDeterminate(int, int, int) override {}
-    void setValue(int) override {}
-    void setIndeterminate(bool) override {}
-
 private:
     QProgressBar* bar;
 };
@@ -65,8 +59,9 @@ struct AlbumsController::ReselectListener : TagChangeListener {
     std::function<void()> again;
 };
 
-AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, std::function<void()> showSelectedAgain)
-    : host(host), items(items), views(views), showSelectedAgain(std::move(showSelectedAgain)),
+AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, FileDeleter* deleter,
+                                   std::function<void()> showSelectedAgain)
+    : host(host), items(items), views(views), deleter(deleter), showSelectedAgain(std::move(showSelectedAgain)),
       tags(std::make_unique<TagListModel>()),
       files(std::make_unique<FileListModel>(&host.catalogue(), [&host](std::function<void()> work) {
           host.jobs().start(QStringLiteral("ZentrovaFrame-filterAlbumFiles"), std::move(work));
@@ -335,17 +330,15 @@ void AlbumsController::dropOnTrash(const QStringList& dropped, const QString& al
                                     MessageType::Warning)
             != Prompter::OK)
             return;
+        // Off the disk through the views' one deletion, then the window reloads.
+        if (deleter)
+            deleter->deleteFiles(dropped, false, [this] { host.reload(); });
+        return;
     }
     run(QStringLiteral("ZentrovaFrame-trash"), QStringLiteral("Removing tags from files"),
         [dropped, album] {
-            for (const QString& f : dropped) {
-                if (album == ExifTagUtil::ALL_FILE_TAG) {
-                    if (!QFile::remove(f))
-                        Console::err(QStringLiteral("Cannot delete file: ") + f);
-                } else {
-                    ExifTagUtil::removeImageAlbumTag(f, album);
-                }
-            }
+            for (const QString& f : dropped)
+                ExifTagUtil::removeImageAlbumTag(f, album);
         },
         [this] { host.reload(); });
 }

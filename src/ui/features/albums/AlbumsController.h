@@ -24,6 +24,7 @@ class DnDDvdoFileList;
 class DnDDvdoTagList;
 class DndTagFileRemoveLabel;
 class FeatureHost;
+class FileDeleter;
 
 // The album items of the menus.
 struct AlbumItems {
@@ -52,7 +53,9 @@ class AlbumsController : public QObject, public TagListListener {
 public:
     using NameAsker = std::function<std::optional<QString>()>;
     // `showSelectedAgain` reloads the selected image's information (its albums changed).
-    AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, std::function<void()> showSelectedAgain);
+    // `deleter` takes files off the disk and out of the catalogue (the views' one deletion).
+    AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, FileDeleter* deleter,
+                     std::function<void()> showSelectedAgain);
     ~AlbumsController() override;
 
     // The album-names file at start; "Unable to load tag file: " when it cannot be read.
@@ -94,6 +97,7 @@ private:
     FeatureHost& host;
     AlbumItems items;
     AlbumViews views;
+    FileDeleter* deleter;
     std::function<void()> showSelectedAgain;
     NameAsker askName;
     std::unique_ptr<TagListModel> tags;
