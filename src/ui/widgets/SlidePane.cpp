@@ -69,6 +69,7 @@ void SlidePane::prepareZoom(const QString& file, QSize full)
 {
     // Below this a region read from the top is quick enough (about 50 ms for 12 MP).
     constexpr qint64 INDEXED_PIXELS = 20'000'000;
+    constexpr int INDEX_AFTER_MS = 300;
     std::lock_guard guard(indexerLock);
     stopIndexer();
     if (qint64(full.width()) * full.height() < INDEXED_PIXELS || !Names::isJpegName(file))
@@ -77,6 +78,12 @@ void SlidePane::prepareZoom(const QString& file, QSize full)
     try {
         indexer = std::thread([this, file] {
             lowerThreadPriority(); // behind the pictures being shown
+            // Only a picture that stays a moment is indexed: stepping through big pictures reads each once.
+            for (int waited = 0; waited < INDEX_AFTER_MS; waited += 10) {
+                if (indexerCancel)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             ImageIO::prepareRegionReads(file, &indexerCancel);
         });
     } catch (const std::system_error&) {

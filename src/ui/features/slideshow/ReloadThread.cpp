@@ -40,8 +40,9 @@ void ReloadThread::setDone(bool d)
 void ReloadThread::reloadNewestFirst()
 {
     host.loadFiles(host.getLastLoad(), false);
+    // Sorted on the loader, like every change of the catalogue, so no date tree is being built meanwhile.
+    host.changeCatalogue([this] { host.catalogue().sort(QStringLiteral("MODIFIED"), true); });
     host.waitForLoadsToEnd();
-    host.catalogue().sort(QStringLiteral("MODIFIED"), true);
 }
 
 void ReloadThread::run()
