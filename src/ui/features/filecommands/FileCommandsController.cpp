@@ -29,43 +29,48 @@ FileCommandsController::FileCommandsController(FeatureHost& host, const FileComm
         connect(items.deleteSelected, &QAction::triggered, this, &FileCommandsController::jpmiDeleteSelected_actionPerformed);
 }
 
-QStringList FileCommandsController::rotateSelection(Turn turn)
+void FileCommandsController::rotateSelection(Turn turn)
 {
     const QStringList files = host.currentViewSelection();
     if (files.isEmpty()) {
         host.showNoSelectionMadeDialog();
-        return files;
+        return;
     }
-    QStringList failed;
-    for (const QString& f : files) {
-        const bool turned = turn == Turn::HALF ? ImageProcessor::rotateImage180Degrees(f)
-                                               : ImageProcessor::rotateImage90Degrees(f, turn == Turn::CLOCKWISE);
-        if (!turned)
-            failed << QFileInfo(f).fileName();
-    }
-    // Each file is turned or left as it was; the ones left are named, so nothing fails unseen.
-    if (!failed.isEmpty())
-        host.handleException(QStringLiteral("Unable to rotate:\n") + failed.join(QLatin1Char('\n')));
-    return files;
+    host.setBusy(true);
+    // Turned on the loader, behind any load (a big picture takes seconds, and the window keeps drawing);
+    // then reloaded: after a clockwise or a half turn with the turned files selected, after a counter
+    // clockwise one with the view's selection kept.
+    host.changeCatalogue([this, files, turn] {
+        QStringList failed;
+        for (const QString& f : files) {
+            const bool turned = turn == Turn::HALF ? ImageProcessor::rotateImage180Degrees(f)
+                                                   : ImageProcessor::rotateImage90Degrees(f, turn == Turn::CLOCKWISE);
+            if (!turned)
+                failed << QFileInfo(f).fileName();
+        }
+        onUiThread(host.window(), [this, files, turn, failed] {
+            // Each file is turned or left as it was; the ones left are named, so nothing fails unseen.
+            if (!failed.isEmpty())
+                host.handleException(QStringLiteral("Unable to rotate:\n") + failed.join(QLatin1Char('\n')));
+            host.reload(turn == Turn::COUNTER_CLOCKWISE ? QStringList() : files);
+            host.setBusy(false);
+        });
+    });
 }
 
 void FileCommandsController::jmiRotate90Clockwise_actionPerformed()
 {
-    // The turned files end up selected after the reload.
-    if (const QStringList files = rotateSelection(Turn::CLOCKWISE); !files.isEmpty())
-        host.reload(files);
+    rotateSelection(Turn::CLOCKWISE);
 }
 
 void FileCommandsController::jmiRotate90CounterClockwise_actionPerformed()
 {
-    if (!rotateSelection(Turn::COUNTER_CLOCKWISE).isEmpty())
-        host.reload(); // the plain reload keeps the view's selection
+    rotateSelection(Turn::COUNTER_CLOCKWISE);
 }
 
 void FileCommandsController::jmiRotate180_actionPerformed()
 {
-    if (const QStringList files = rotateSelection(Turn::HALF); !files.isEmpty())
-        host.reload(files);
+    rotateSelection(Turn::HALF);
 }
 
 void FileCommandsController::jpmiDeleteSelected_actionPerformed()

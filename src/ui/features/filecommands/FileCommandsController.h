@@ -35,8 +35,8 @@ public:
 
 private:
     enum class Turn { CLOCKWISE, COUNTER_CLOCKWISE, HALF };
-    // Turns the current view's selection, which it answers (empty: there was none, and the user was told).
-    QStringList rotateSelection(Turn turn);
+    // Turns the current view's selection and reloads (none: the user is told).
+    void rotateSelection(Turn turn);
 
     FeatureHost& host;
     std::function<FileDeleteComponent*()> currentView;
