@@ -213,8 +213,11 @@ void ZentrovaFrame::connectViews()
             });
         });
     v.slidePane->installEventFilter(this);
-    v.fileTable->viewport()->installEventFilter(this);
-    connect(v.dateTree, &FileTree::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
+    // A press with any button but the first in a view opens the popup there.
+    const auto popup = [this](const QPoint& at) { m.fileTableMenu->popup(at); };
+    connect(v.fileTable, &FileTable::popupRequested, this, popup);
+    connect(v.dateTree, &FileTree::popupRequested, this, popup);
+    connect(v.albumFileList, &DnDDvdoFileList::popupRequested, this, popup);
     connect(v.fileTable->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this](int column) {
         const QString name = FileTableModel::getColumnName(column);
         const QStringList selected = v.fileTable->getSelectedFiles();
@@ -235,7 +238,6 @@ void ZentrovaFrame::connectAlbumFileList()
     connect(v.albumFileList->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
         showFromView(MainViews::TAG_VIEW, current.isValid() ? v.albumFileList->getFile(current.row()) : std::nullopt);
     });
-    connect(v.albumFileList, &DnDDvdoFileList::popupRequested, this, [this](const QPoint& at) { m.fileTableMenu->popup(at); });
 }
 
 void ZentrovaFrame::showFromView(int tab, const std::optional<QString>& file)
@@ -250,10 +252,6 @@ bool ZentrovaFrame::eventFilter(QObject* watched, QEvent* event)
     if (watched == v.slidePane && (press || release)) {
         // Pressing zooms at the point, releasing ends the zoom.
         v.slidePane->zoomTo(press ? std::optional<QPoint>(static_cast<QMouseEvent*>(event)->position().toPoint()) : std::nullopt);
-        return true;
-    }
-    if (press && watched == v.fileTable->viewport() && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
-        m.fileTableMenu->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         return true;
     }
     return QMainWindow::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QItemSelectionModel>
 
 #include <algorithm>
@@ -31,6 +32,15 @@ FileTable::FileTable(QWidget* parent) : QTableView(parent)
 
     addViewAction(this, "deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); }, Qt::WidgetShortcut);
     addViewAction(this, "deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); }, Qt::WidgetShortcut);
+}
+
+void FileTable::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        emit popupRequested(event->globalPosition().toPoint());
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void FileTable::fitRowHeight()

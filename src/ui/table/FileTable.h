@@ -45,8 +45,13 @@ public:
 
     using QTableView::setSelection;
 
+signals:
+    // A press with any button but the first: the window opens the views' popup there.
+    void popupRequested(const QPoint& globalPosition);
+
 protected:
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void fitRowHeight();
