@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueLoader.h"
 
 #include "catalogue/FolderWalk.h"
+#include "data/FileSortComparator.h"
 #include "image/ExifTagUtil.h"
 #include "models/FileTableModel.h"
 
@@ -39,9 +40,10 @@ Collected load(FileTableModel& catalogue, const QStringList& paths, bool sort)
     catalogue.enableFilters(false);
     catalogue.clear();
     Collected collected = collect(paths);
-    catalogue.setFiles(collected.files);
     if (sort)
-        catalogue.sort(QStringLiteral("NAME"), false, true);
+        catalogue.setFiles(collected.files, FileSortComparator::getIndexOf(QStringLiteral("NAME")), false, true);
+    else
+        catalogue.setFiles(collected.files);
     return collected;
 }
 

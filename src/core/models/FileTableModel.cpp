@@ -56,10 +56,21 @@ void FileTableModel::publish()
 
 void FileTableModel::setFiles(const QStringList& files)
 {
+    setFiles(files, -1, false);
+}
+
+void FileTableModel::setFiles(QStringList files, int criterion, bool descending, bool ignoreCase)
+{
     busy(true);
+    if (criterion >= 0)
+        FileSortComparator(criterion, descending, ignoreCase).sort(files);
     {
         std::lock_guard guard(lock);
-        master = files;
+        master = std::move(files);
+        if (criterion >= 0) {
+            lastCriterion = criterion;
+            lastDescending = descending;
+        }
     }
     rebuildAndAnnounce();
     busy(false);

@@ -32,6 +32,8 @@ public:
     explicit FileTableModel(QObject* parent = nullptr);
 
     void setFiles(const QStringList& files);
+    // The files sorted by that criterion (none: -1), announced once, so a load that sorts builds its views once.
+    void setFiles(QStringList files, int criterion, bool descending, bool ignoreCase = true);
     void clear();
     void removeAll(const QStringList& files);
     void removeFile(const QList<int>& rows);
