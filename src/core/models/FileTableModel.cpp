@@ -67,6 +67,7 @@ void FileTableModel::setFiles(QStringList files, int criterion, bool descending,
     {
         std::lock_guard guard(lock);
         master = std::move(files);
+        ++revision;
         if (criterion >= 0) {
             lastCriterion = criterion;
             lastDescending = descending;
@@ -84,6 +85,7 @@ void FileTableModel::clear()
     {
         std::lock_guard guard(lock);
         master.clear();
+        ++revision;
     }
     rebuildAndAnnounce();
     busy(false);
@@ -96,6 +98,7 @@ void FileTableModel::removeAll(const QStringList& files)
         std::lock_guard guard(lock);
         const QSet<QString> gone(files.begin(), files.end());
         master.removeIf([&](const QString& f) { return gone.contains(f); });
+        ++revision;
     }
     rebuildAndAnnounce();
     busy(false);
@@ -111,6 +114,7 @@ void FileTableModel::removeFile(const QList<int>& rows)
             if (r >= 0 && r < visible.size())
                 gone.insert(visible[r]);
         master.removeIf([&](const QString& f) { return gone.contains(f); });
+        ++revision;
     }
     rebuildAndAnnounce();
     busy(false);
@@ -120,6 +124,7 @@ void FileTableModel::validate()
 {
     {
         std::lock_guard guard(lock);
+        ++revision;
         master.removeIf([](const QString& f) {
             const QFileInfo info(f);
             return !info.exists() || !info.isReadable();
@@ -258,12 +263,26 @@ void FileTableModel::sort(int criterion, bool descending, bool ignoreCase)
 {
     busy(true);
     const FileSortComparator comparator(criterion, descending, ignoreCase);
-    {
-        // Sorted in place under the lock: a load or removal meanwhile waits instead of being overwritten.
+    // Sorted outside the lock (a sort by size, type or time looks at every file on the disk) and stored only
+    // if nothing changed the list meanwhile, else sorted again: a load or a removal is never overwritten,
+    // and no reader waits for the disk.
+    for (;;) {
+        QStringList sorted;
+        quint64 seen;
+        {
+            std::lock_guard guard(lock);
+            sorted = master;
+            seen = revision;
+        }
+        comparator.sort(sorted);
         std::lock_guard guard(lock);
-        comparator.sort(master);
+        if (revision != seen)
+            continue;
+        master = std::move(sorted);
+        ++revision;
         lastCriterion = criterion;
         lastDescending = descending;
+        break;
     }
     rebuildAndAnnounce();
     busy(false);

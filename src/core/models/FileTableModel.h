@@ -98,6 +98,7 @@ private:
 
     mutable std::mutex lock;
     QStringList master;
+    quint64 revision = 0; // counts the changes of master
     QStringList visible;
     QList<TableFileNameFilter> filters;
     int lastCriterion = 0;
