@@ -1,4 +1,5 @@
 #include "util/AtomicFile.h"
+#include "util/PathLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,14 +152,14 @@ void AtomicFile::abort()
 
 bool AtomicFile::writeAll(const QString& target, const QByteArray& data, QString* error)
 {
-    std::lock_guard lock(lockFor(target));
+    const PathLock lock(target);
     AtomicFile file(target);
     return file.open(error) && file.write(data, error) && file.commit(error);
 }
 
 bool AtomicFile::readAll(const QString& path, QByteArray* data, QString* error)
 {
-    std::lock_guard lock(lockFor(path));
+    const PathLock lock(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -173,18 +173,6 @@ bool AtomicFile::readAll(const QString& path, QByteArray* data, QString* error)
         return false;
     }
     return true;
-}
-
-std::mutex& AtomicFile::lockFor(const QString& path)
-{
-    static std::mutex mapMutex;
-    static std::map<QString, std::unique_ptr<std::mutex>> locks;
-    const QString key = QFileInfo(path).absoluteFilePath();
-    std::lock_guard lock(mapMutex);
-    auto& slot = locks[key];
-    if (!slot)
-        slot = std::make_unique<std::mutex>();
-    return *slot;
 }
 
 } // namespace zentrova

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 
-#include <mutex>
 
 namespace zentrova {
 
@@ -28,12 +27,10 @@ public:
     QString targetPath() const { return resolved; }
     QString temporaryPath() const { return tempPath; }
 
-    // Writes the whole content under the file's lock.
+    // Writes the whole content under the file's lock (PathLock), so a reader never overlaps a writer of it.
     static bool writeAll(const QString& target, const QByteArray& data, QString* error = nullptr);
     // Reads the whole file under the same lock.
     static bool readAll(const QString& path, QByteArray* data, QString* error = nullptr);
-    // One lock per file (by absolute path), so a reader never overlaps a writer of the same file.
-    static std::mutex& lockFor(const QString& path);
 
 private:
     QString resolved;
