@@ -78,8 +78,6 @@ void FolderWalk::walk(const QByteArray& dir, dev_t device, bool viaLink)
                 continue; // a dangling link, or gone meanwhile
             isDir = S_ISDIR(st.st_mode);
             isRegular = S_ISREG(st.st_mode);
-        } else {
-            isRegular = false;
         }
         if (isDir) {
             if (options.skipErrored && name == "errored")

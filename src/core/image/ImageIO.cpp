@@ -531,21 +531,6 @@ std::shared_ptr<const JpegRowIndex> indexFor(const QString& path, const struct s
     return nullptr;
 }
 
-bool readAt(int fd, std::size_t offset, std::size_t length, unsigned char* into)
-{
-    while (length > 0) {
-        const ssize_t n = ::pread(fd, into, length, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        into += n;
-        offset += std::size_t(n);
-        length -= std::size_t(n);
-    }
-    return true;
-}
-
 // The stored picture's region (with its margin, from regionIn) when the file is indexed and the region
 // lies below its first row: decoded from an excerpt. Null otherwise, and the caller reads the usual way.
 QImage readIndexedRegion(const QString& path, int& orientation, const std::function<QRect(QSize)>& regionIn, QString* error)
@@ -558,12 +543,14 @@ QImage readIndexedRegion(const QString& path, int& orientation, const std::funct
     if (fstat(fd, &st) == 0) {
         if (const auto index = indexFor(path, st)) {
             std::vector<unsigned char> header(index->headerSize());
-            if (readAt(fd, 0, header.size(), header.data())) {
+            if (FileUtil::readAt(fd, 0, header.size(), header.data()) == header.size()) {
                 orientation = orientationOfBytes(header);
                 const QRect inStored = regionIn(index->storedSize());
                 const int first = inStored.isValid() ? inStored.top() / index->rowHeight() : 0;
                 std::vector<unsigned char> excerpt;
-                const auto read = [fd](std::size_t offset, std::size_t length, unsigned char* into) { return readAt(fd, offset, length, into); };
+                const auto read = [fd](std::size_t offset, std::size_t length, unsigned char* into) {
+                    return FileUtil::readAt(fd, offset, length, into) == length;
+                };
                 if (first > 0 && index->excerpt(read, first, inStored.bottom() / index->rowHeight(), &excerpt)) {
                     const int shift = index->rowHeight() - first * index->rowHeight();
                     part = decodeJpeg(excerpt.data(), excerpt.size(), QSize(), error, nullptr,

@@ -38,15 +38,7 @@ bool JpegHeader::ensure(int fd, qint64 end)
     const qint64 want = std::min(fileSize, std::max(end, qint64(head.size()) * 2));
     const qint64 old = head.size();
     head.resize(want);
-    qint64 done = old;
-    while (done < want) {
-        const ssize_t n = pread(fd, head.data() + done, size_t(want - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
+    const qint64 done = old + qint64(FileUtil::readAt(fd, std::size_t(old), std::size_t(want - old), head.data() + old));
     head.resize(done);
     return end <= done;
 }

@@ -112,6 +112,20 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
     return true;
 }
 
+std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(into) + done, length - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += std::size_t(n);
+    }
+    return done;
+}
+
 int openRegularFile(const QString& path, QString* error)
 {
     // Non-blocking, so a pipe without a writer cannot hold the open; the flag is cleared for the reads.

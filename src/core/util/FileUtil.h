@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include <QDateTime>
 #include <QString>
 
@@ -30,6 +32,9 @@ bool removeDirectory(const QString& dir);
 // Opens a file for reading only when it is a regular file (after following links): a named pipe, socket or
 // device is refused before it can block. The descriptor, or -1 with the reason in *error.
 int openRegularFile(const QString& path, QString* error = nullptr);
+// Reads up to `length` bytes at `offset` (retrying short reads and interrupted calls) and answers how many
+// were read: fewer only at the file's end or on an error.
+std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into);
 // True for a regular file (after following links); such a file can be opened without blocking.
 bool isRegularFile(const QString& path);
 
