@@ -59,7 +59,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < 3; ++round) { // the first round warms the caches (and stamps missing dates)
             QElapsedTimer clock;
             clock.start();
-            const QStringList files = CatalogueLoader::load(table, {folder}, true).files;
+            const QStringList files = CatalogueLoader::load(table, {folder}, CatalogueLoader::byName()).files;
             const qint64 loaded = clock.elapsed();
             CatalogueLoader::gatherAlbums(files);
             std::printf("no window, round %d: %lld files, catalogue and date tree after %lld ms, albums gathered after %lld ms%s\n",

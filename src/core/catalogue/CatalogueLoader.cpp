@@ -35,16 +35,18 @@ Collected collect(const QStringList& paths)
     return out;
 }
 
-Collected load(FileTableModel& catalogue, const QStringList& paths, bool sort)
+Collected load(FileTableModel& catalogue, const QStringList& paths, int criterion, bool descending)
 {
     catalogue.enableFilters(false);
     catalogue.clear();
     Collected collected = collect(paths);
-    if (sort)
-        catalogue.setFiles(collected.files, FileSortComparator::getIndexOf(QStringLiteral("NAME")), false, true);
-    else
-        catalogue.setFiles(collected.files);
+    catalogue.setFiles(collected.files, criterion, descending, true);
     return collected;
+}
+
+int byName()
+{
+    return FileSortComparator::getIndexOf(QStringLiteral("NAME"));
 }
 
 QString unreadableNamesReport(const Collected& c)

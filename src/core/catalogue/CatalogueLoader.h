@@ -23,9 +23,12 @@ QStringList recurseDirectory(const QString& folder);
 // Folders walked (one walk for all of them, so a folder or picture reached twice counts once), other paths
 // taken as given, in the order of the paths.
 Collected collect(const QStringList& paths);
-// Switches the filters off, empties the catalogue, fills it with the collected files and sorts them by
-// name (ignoring case) when asked. Answers what was collected, in the order collected.
-Collected load(FileTableModel& catalogue, const QStringList& paths, bool sort);
+// Switches the filters off, empties the catalogue and fills it with the collected files, sorted (ignoring
+// case) by that criterion of the file table, or as collected for -1. Answers what was collected, in the
+// order collected.
+Collected load(FileTableModel& catalogue, const QStringList& paths, int criterion, bool descending = false);
+// The criterion of a load sorted by name.
+int byName();
 // The once-after-a-load report of pictures left out for their names, or an empty text when there were none.
 QString unreadableNamesReport(const Collected& collected);
 // After a load: the album names found in the files join the registry (announced first, then gathered).

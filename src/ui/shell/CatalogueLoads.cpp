@@ -65,13 +65,14 @@ void CatalogueLoads::loadFiles(const QStringList& paths, const QStringList& chan
     setBusy(true);
     progress.showCentred();
     loader->enqueue([this, paths, changed, sort] {
-        runLoad(paths, changed, sort);
+        runLoad(paths, changed, sort ? CatalogueLoader::byName() : -1, false);
         setBusy(false);
     });
 }
 
 // The loader worker's part of a load: everything that grows with the number of files happens here.
-void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& changed, bool sort)
+void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& changed, int criterion, bool descending,
+                             const std::optional<Reselect>& reselect)
 {
     onUiThread(this, [this] {
         for (int i = MainViews::DATE_VIEW; i >= MainViews::FILE_VIEW; --i) // last to first: the current tab stays
@@ -79,18 +80,22 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
                 v.jtpFileViews->setTabEnabled(i, false);
         v.jtpFileViews->setTabEnabled(v.jtpFileViews->currentIndex(), false);
     });
-    const CatalogueLoader::Collected collected = CatalogueLoader::load(table, paths, sort);
+    const CatalogueLoader::Collected collected = CatalogueLoader::load(table, paths, criterion, descending);
     const QStringList& files = collected.files;
     // Measuring every value for the column sizes reads the file system for each row: here, not on the UI thread.
     const QList<int> widths = DataSizedTableColumnModel::measure(tableFont, table.getFileList());
-    onUiThread(this, [this, changed, widths] {
+    onUiThread(this, [this, changed, widths, reselect] {
         for (int i = MainViews::FILE_VIEW; i <= MainViews::DATE_VIEW; ++i)
             v.jtpFileViews->setTabEnabled(i, true);
         if (v.jtpFileViews->currentIndex() < 0)
             v.jtpFileViews->setCurrentIndex(MainViews::FILE_VIEW);
         DataSizedTableColumnModel::applyWidths(v.fileTable, widths);
-        if (v.fileTable->getRowCount() > 0)
+        if (reselect && !reselect->files.isEmpty()) {
+            if (SelectableFileComponent* again = v.selectable(reselect->view))
+                again->setSelectedFiles(reselect->files);
+        } else if (v.fileTable->getRowCount() > 0) {
             v.fileTable->setSelection(0);
+        }
         relocateDivider();
         if (!changed.isEmpty()) {
             v.fileTable->setSelectedRows(changed);
@@ -123,12 +128,8 @@ void CatalogueLoads::reload(const QStringList& changed)
     setBusy(true);
     progress.showCentred();
     loader->enqueue([this, last, view, selected, criterion, descending] {
-        runLoad(last, {}, false);
-        table.sort(criterion, descending, true);
-        onUiThread(this, [this, view, selected] {
-            if (SelectableFileComponent* again = v.selectable(view); again && !selected.isEmpty())
-                again->setSelectedFiles(selected);
-        });
+        // Loaded in the last sort's order, the view's selection restored in place of the first row's.
+        runLoad(last, {}, criterion, descending, Reselect{view, selected});
         setBusy(false);
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QFont>
 #include <QObject>
 #include <QStringList>
@@ -39,7 +41,13 @@ public:
     void waitForLoadsToEnd() const;
 
 private:
-    void runLoad(const QStringList& paths, const QStringList& changed, bool sort);
+    // A view's selection to restore after a reload (instead of selecting the first row).
+    struct Reselect {
+        int view;
+        QStringList files;
+    };
+    void runLoad(const QStringList& paths, const QStringList& changed, int criterion, bool descending,
+                 const std::optional<Reselect>& reselect = std::nullopt);
 
     MainViews& v;
     FileTableModel& table;
