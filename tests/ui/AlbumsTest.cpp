@@ -145,6 +145,9 @@ TEST_F(Albums, EachAlbumListsItsFilesByNameAndTheFirstIsShown)
         if (!c.names.isEmpty()) {
             EXPECT_EQ(views().albumFileList->getSelectedFiles(), QStringList{file(c.names.first())});
             EXPECT_TRUE(waitUntil([&] { return views().slidePane->getFile() == file(c.names.first()); }, 5000)) << "the panel follows";
+            const QString size = c.names.first() == "d.png" ? "20 x 10" : "40 x 30";
+            EXPECT_TRUE(waitUntil([&] { return views().sizeLabel->text() == size && !views().dateLabel->text().isEmpty(); }, 5000))
+                << "with its date and size";
         }
     }
     // A filter on the table narrows every album to the files it shows.
@@ -216,6 +219,29 @@ TEST_F(Albums, TheMenusTagAndUntagTheSelectionOfTheViewShown)
     holiday->trigger();
     settle();
     EXPECT_EQ(prompter.pending(), 0);
+}
+
+TEST_F(Albums, GatheringFindsNamesWrittenElsewhereAndAddRegistersWithoutTouchingFiles)
+{
+    // Written behind the organizer's back (another copy of it, another machine): found by the menu item.
+    int status = -1;
+    runTool("exiftool", {"-q", "-overwrite_original", "-UserComment=" + ExifTagUtil::ALBUM_TAG_HEADER + "Attic", file("B.jpg")}, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(frame->albums().tagListModel().getTags().contains("Attic"));
+    frame->menus().jmiGetTagsFromLoadedFiles->trigger();
+    settle();
+    EXPECT_TRUE(frame->albums().tagListModel().getTags().contains("Attic"));
+
+    const QByteArray before = readFile(file("a.jpg"));
+    nextName = QString("Later");
+    views().jbAddTag->click();
+    settle();
+    EXPECT_TRUE(frame->albums().tagListModel().getTags().contains("Later"));
+    EXPECT_EQ(readFile(file("a.jpg")), before) << "an empty album touches no file";
+    nextName = std::nullopt; // cancelled
+    views().jbAddTag->click();
+    settle();
+    EXPECT_EQ(frame->albums().tagListModel().getTags().size(), 7);
 }
 
 TEST_F(Albums, RemovingAnAlbumUntagsTheFilesItShowsThenUnregistersIt)
@@ -308,6 +334,8 @@ TEST_F(Albums, AReloadInTheTagViewKeepsTheSelectionAndARotationShowsTurned)
     QTest::keyClick(views().albumFileList, Qt::Key_R, Qt::ControlModifier);
     settle();
     EXPECT_EQ(views().albumFileList->getSelectedFiles(), QStringList{file("c.jpg")});
+    QTest::qWait(300); // the image loader's quiet time
+    EXPECT_EQ(views().slidePane->getFile(), file("c.jpg")) << "the picture stays";
     frame->menus().fileCommandItems().popupRotate[0]->trigger(); // clockwise
     settle();
     EXPECT_EQ(QImageReader(file("c.jpg")).size(), QSize(30, 40));
