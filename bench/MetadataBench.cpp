@@ -134,6 +134,21 @@ void BM_AlbumAdd(benchmark::State& state)
 }
 BENCHMARK(BM_AlbumAdd)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// What the album commands run: one album written into every file of the selection.
+void BM_AlbumTagAllFiles(benchmark::State& state)
+{
+    const QStringList& files = workCopy();
+    if (!needs(state, files))
+        return;
+    int ok = 0, round = 0;
+    for (auto _ : state)
+        ok += ExifTagUtil::albumTagAllFiles(files, QString("Run%1").arg(round++));
+    if (ok != int(state.iterations()) * files.size())
+        state.SkipWithError("an album write failed");
+    state.counters["files_per_s"] = benchmark::Counter(double(state.iterations()) * files.size(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AlbumTagAllFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 void BM_Decode12MP(benchmark::State& state)
 {
     const QStringList& files = corpus12mp();

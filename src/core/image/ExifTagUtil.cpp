@@ -160,11 +160,19 @@ QStringList filterWithProgress(const QStringList& files, ProgressTarget* bar, co
         bar->setStringPainted(true);
     }
     QStringList result;
+    if (!bar) {
+        // Nobody watches the count: every header on every core, the files kept in their order.
+        std::vector<char> kept(std::size_t(files.size()));
+        parallelFor(int(files.size()), [&](int i) { kept[std::size_t(i)] = keep(ExifTagUtil::getAlbumTags(files[i])); });
+        for (int i = 0; i < files.size(); ++i)
+            if (kept[std::size_t(i)])
+                result.append(files[i]);
+        return result;
+    }
     for (int i = 0; i < files.size(); ++i) {
         if (keep(ExifTagUtil::getAlbumTags(files[i])))
             result.append(files[i]);
-        if (bar)
-            setProgressText(bar, text, int(files.size()), i + 1);
+        setProgressText(bar, text, int(files.size()), i + 1);
     }
     return result;
 }

@@ -173,6 +173,7 @@ DnDDvdoFileList::DnDDvdoFileList(QWidget* parent) : QListView(parent)
 {
     setObjectName(QStringLiteral("albumFileList"));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setUniformItemSizes(true); // one row height: ten thousand files are laid out at once
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(true);
     setAcceptDrops(true);

@@ -20,7 +20,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QPushButton>
 #include <QThread>
 #include <QVBoxLayout>
@@ -47,6 +50,42 @@ public:
     }
 private:
     QProgressBar* bar;
+};
+
+// The album menus' items: an etched line round each with 4 pixels inside, and "New album tag" in dark blue.
+// Menus have no per-item colour or border of their own, so the style paints them.
+class AlbumMenuStyle : public QProxyStyle {
+public:
+    explicit AlbumMenuStyle(QString newTag) : newTag(std::move(newTag)) {}
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || item->menuItemType == QStyleOptionMenuItem::Separator) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionMenuItem copy = *item;
+        if (copy.text == newTag)
+            for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+                copy.palette.setColor(role, QColor(0, 0, 150));
+        QProxyStyle::drawControl(element, &copy, painter, widget);
+        // Etched: a dark line with a light one inside it.
+        const QRect r = item->rect.adjusted(1, 1, -2, -2);
+        painter->save();
+        painter->setPen(item->palette.color(QPalette::Mid));
+        painter->drawRect(r);
+        painter->setPen(item->palette.color(QPalette::Light));
+        painter->drawRect(r.adjusted(1, 1, 1, 1));
+        painter->restore();
+    }
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const override
+    {
+        const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
+        return type == CT_MenuItem ? base + QSize(8, 8) : base; // the 4 pixels inside the line, each side
+    }
+
+private:
+    QString newTag;
 };
 
 } // namespace
@@ -114,8 +153,10 @@ AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, c
     items.newTag->setFont(boldFont(12));
     items.getTagsFromLoadedFiles->setEnabled(true);
     connect(items.getTagsFromLoadedFiles, &QAction::triggered, this, &AlbumsController::jmiLoadTagsFromFiles_actionPerformed);
+    auto* style = new AlbumMenuStyle(items.newTag->text());
+    style->setParent(this);
     for (QMenu* menu : {items.addMenu, items.removeMenu}) {
-        menu->setStyleSheet(QStringLiteral("QMenu::item { border: 2px groove #b0b0b0; padding: 4px 12px 4px 12px; }"));
+        menu->setStyle(style);
         MenuScroller::setScrollerFor(menu, 15, 150, 0, 0);
     }
     views.add->setEnabled(true);
