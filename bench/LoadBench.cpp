@@ -2,6 +2,7 @@
 // alone, without a window (walk, catalogue, date tree, albums gathered); then the main window: the time from
 // loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer on the
 // UI thread notes every gap). Offscreen; the home folder is a temporary one.
+#include "albums/AlbumRegistry.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/FolderWalk.h"
 #include "models/FileTableModel.h"
@@ -56,12 +57,13 @@ int main(int argc, char** argv)
     {
         FileTableModel table;
         FileTreeModel tree(&table);
+        AlbumRegistry albums;
         for (int round = 0; round < 3; ++round) { // the first round warms the caches (and stamps missing dates)
             QElapsedTimer clock;
             clock.start();
             const QStringList files = CatalogueLoader::load(table, {folder}, CatalogueLoader::byName()).files;
             const qint64 loaded = clock.elapsed();
-            CatalogueLoader::gatherAlbums(files);
+            CatalogueLoader::gatherAlbums(albums, files);
             std::printf("no window, round %d: %lld files, catalogue and date tree after %lld ms, albums gathered after %lld ms%s\n",
                         round, static_cast<long long>(files.size()), static_cast<long long>(loaded),
                         static_cast<long long>(clock.elapsed()), round == 0 ? " (cold)" : "");

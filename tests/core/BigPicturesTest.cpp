@@ -49,7 +49,6 @@ QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
 TEST(BigPictures, CameraSizedPicturesOpenTurnAndConvert)
 {
     TempHome home;
-    const AlbumRegistryGuard registry;
     struct Case {
         const char* name;
         QSize size;

@@ -99,7 +99,6 @@ bool exiv2Clean(const QString& path)
 
 TEST(ExifCorpus, EveryWriteKeepsTheRestOfEveryCameraFile)
 {
-    const AlbumRegistryGuard registry;
     const QString corpus = QStringLiteral(ZENTROVA_TESTDATA "/camera");
     QStringList names = QDir(corpus).entryList({"*.jpg", "*.JPG"}, QDir::Files, QDir::Name);
     ASSERT_EQ(names.size(), 27);

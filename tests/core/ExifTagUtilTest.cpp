@@ -4,6 +4,7 @@
 #include "util/Prompter.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
+#include "albums/AlbumRegistry.h"
 #include "image/ExifTagUtil.h"
 #include "util/ProgressTarget.h"
 #include "util/ValueFile.h"
@@ -65,7 +66,7 @@ struct ConversionRecorder : FileConversionListener {
 
 class ExifTags : public TempHomeTest {
 protected:
-    AlbumRegistryGuard registry;
+    AlbumRegistry registry;
     QString jpeg(const QString& name) { return writeImage(home.path() + "/" + name, gradientImage({24, 16})); }
     QString camera(const QString& name)
     {
@@ -128,14 +129,14 @@ TEST_F(ExifTags, AddingAndRemovingWritesTheFieldAsBytes)
 {
     const QString f = jpeg("a.jpg");
     EXPECT_TRUE(ExifTagUtil::getAlbumTags(f).isEmpty());
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday", true, {}, &registry));
     EXPECT_EQ(userComment(f)->type, TiffType::BYTE);
     EXPECT_EQ(userComment(f)->value, "TolvexAlbumTags:Holiday"); // count 23
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "  Family "));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "  Family ", true, {}, &registry));
     EXPECT_EQ(userComment(f)->value, "TolvexAlbumTags:Holiday,Family"); // count 30
 
     const ino_t before = inodeOf(f);
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday", true, {}, &registry));
     EXPECT_NE(inodeOf(f), before) << "a re-add still rewrites the file";
     EXPECT_EQ(userComment(f)->value, "TolvexAlbumTags:Holiday,Family");
 
@@ -143,7 +144,7 @@ TEST_F(ExifTags, AddingAndRemovingWritesTheFieldAsBytes)
     ASSERT_TRUE(ExifTagUtil::removeImageAlbumTag(f, "Family"));
     EXPECT_EQ(userComment(f)->value, "TolvexAlbumTags:");
     EXPECT_EQ(ExifTagUtil::getUntagged({f}), QStringList{f});
-    EXPECT_EQ(ExifTagUtil::getTags(), (QStringList{"All Files", "Untagged", "Favorites", "Family", "Holiday"}));
+    EXPECT_EQ(registry.getTags(), (QStringList{"All Files", "Untagged", "Favorites", "Family", "Holiday"}));
     // No temporary file is left beside the picture.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{"a.jpg"});
 }
@@ -153,7 +154,7 @@ TEST_F(ExifTags, CameraCommentsAreNotAlbumsAndGetReplaced)
     const QString added = camera("NikonD70.jpg");
     EXPECT_TRUE(ExifTagUtil::readImageUserComment(added)->startsWith("curve: fotogenics"));
     EXPECT_TRUE(ExifTagUtil::getAlbumTags(added).isEmpty());
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(added, "Holiday"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(added, "Holiday", true, {}, &registry));
     EXPECT_EQ(ExifTagUtil::getAlbumTags(added), QStringList{"Holiday"});
 
     const QString removed = camera("Ricoh2.jpg");
@@ -165,15 +166,15 @@ TEST_F(ExifTags, CameraCommentsAreNotAlbumsAndGetReplaced)
 TEST_F(ExifTags, NamesBeyondAsciiRoundTripAndNeverGrow)
 {
     const QString f = jpeg("a.jpg");
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Caf\u00e9"));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Caf\u00e9", true, {}, &registry));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family", true, {}, &registry));
     EXPECT_EQ(ExifTagUtil::getAlbumTags(f), (QStringList{"Caf\u00e9", "Family"}));
     EXPECT_EQ(ExifTagUtil::filterFilesOn({f}, "Caf\u00e9"), QStringList{f});
     const QByteArray stored = userComment(f)->value;
     EXPECT_EQ(stored, "TolvexAlbumTags:Caf\xc3\xa9,Family");
     // Every later write stores what it read: the same bytes, however often.
     for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family")) << i;
+        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Family", true, {}, &registry)) << i;
     EXPECT_EQ(userComment(f)->value, stored);
 
     // A name garbled by another program (bytes that are not UTF-8) reads as U+FFFD once and stays so.
@@ -182,10 +183,10 @@ TEST_F(ExifTags, NamesBeyondAsciiRoundTripAndNeverGrow)
     latin1.removeEverywhere = {ExifTag::USER_COMMENT};
     latin1.addToExif = {{ExifTag::USER_COMMENT, TiffType::BYTE, QByteArray("TolvexAlbumTags:Caf\xe9")}};
     ASSERT_TRUE(ExifFile::rewrite(g, latin1, {}));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family", true, {}, &registry));
     const QByteArray once = userComment(g)->value;
     for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family"));
+        ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(g, "Family", true, {}, &registry));
     EXPECT_EQ(userComment(g)->value, once);
     EXPECT_EQ(ExifTagUtil::getAlbumTags(g), (QStringList{"Caf\ufffd", "Family"}));
 }
@@ -193,9 +194,9 @@ TEST_F(ExifTags, NamesBeyondAsciiRoundTripAndNeverGrow)
 TEST_F(ExifTags, FilteringKeepsInputOrderAndReportsProgress)
 {
     const QString a = jpeg("a.jpg"), b = jpeg("b.jpg"), c = jpeg("c.jpg");
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(c, "Holiday"));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(a, "Holiday"));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "holiday"));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(c, "Holiday", true, {}, &registry));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(a, "Holiday", true, {}, &registry));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "holiday", true, {}, &registry));
     RecordingBar bar;
     EXPECT_EQ(ExifTagUtil::filterFilesOn({a, b, c}, "Holiday", &bar), (QStringList{a, c}));
     EXPECT_EQ(bar.events.mid(0, 5), (QStringList{"indeterminate", "text shown", "determinate", "text Filtering files on tag: Holiday",
@@ -217,54 +218,54 @@ TEST_F(ExifTags, FilteringKeepsInputOrderAndReportsProgress)
 TEST_F(ExifTags, RegistryRefusesReservedNamesAndAnnouncesSortedLists)
 {
     TagListRecorder recorder;
-    ExifTagUtil::addTagChangelistener(&recorder);
-    ExifTagUtil::addTagChangelistener(&recorder);
+    registry.addTagChangelistener(&recorder);
+    registry.addTagChangelistener(&recorder);
     for (const char* reserved : {"favorites", "ALL FILES", "untagged"})
-        EXPECT_FALSE(ExifTagUtil::addTag(reserved)) << reserved;
-    EXPECT_TRUE(ExifTagUtil::addTag("zoo"));
-    EXPECT_FALSE(ExifTagUtil::addTag("zoo"));
-    EXPECT_TRUE(ExifTagUtil::addAllTags({"Beach", "zoo", "Favorites", "apple"}));
-    EXPECT_FALSE(ExifTagUtil::addAllTags({"Beach", "FAVORITES"}));
+        EXPECT_FALSE(registry.addTag(reserved)) << reserved;
+    EXPECT_TRUE(registry.addTag("zoo"));
+    EXPECT_FALSE(registry.addTag("zoo"));
+    EXPECT_TRUE(registry.addAllTags({"Beach", "zoo", "Favorites", "apple"}));
+    EXPECT_FALSE(registry.addAllTags({"Beach", "FAVORITES"}));
     ASSERT_EQ(recorder.lists.size(), 2);
     EXPECT_EQ(recorder.lists.last(), (QStringList{"All Files", "Untagged", "Favorites", "apple", "Beach", "zoo"}));
-    EXPECT_TRUE(ExifTagUtil::removeTag("Beach"));
-    EXPECT_FALSE(ExifTagUtil::removeTag("Beach"));
+    EXPECT_TRUE(registry.removeTag("Beach"));
+    EXPECT_FALSE(registry.removeTag("Beach"));
     EXPECT_EQ(recorder.lists.size(), 3);
 
     const QString file = home.path() + "/Zentrova.tags";
-    ASSERT_TRUE(ExifTagUtil::storeTagList(file));
+    ASSERT_TRUE(registry.storeTagList(file));
     EXPECT_EQ(ValueFile::readTextList(file), (QStringList{"apple", "zoo"}));
     ASSERT_TRUE(ValueFile::writeTextList(file, {"b", "A"}));
-    EXPECT_TRUE(ExifTagUtil::loadTagList(file));
-    EXPECT_EQ(ExifTagUtil::getTags().mid(3), (QStringList{"A", "b"}));
-    EXPECT_FALSE(ExifTagUtil::loadTagList(home.path() + "/none.tags"));
-    EXPECT_EQ(ExifTagUtil::getTags().mid(3), (QStringList{"A", "b"})) << "a missing file changes nothing";
+    EXPECT_TRUE(registry.loadTagList(file));
+    EXPECT_EQ(registry.getTags().mid(3), (QStringList{"A", "b"}));
+    EXPECT_FALSE(registry.loadTagList(home.path() + "/none.tags"));
+    EXPECT_EQ(registry.getTags().mid(3), (QStringList{"A", "b"})) << "a missing file changes nothing";
     home.write("broken.tags", "not a value file");
-    EXPECT_FALSE(ExifTagUtil::loadTagList(home.path() + "/broken.tags"));
-    EXPECT_EQ(ExifTagUtil::getTags(), ExifTagUtil::DEFAULT_TAGS);
+    EXPECT_FALSE(registry.loadTagList(home.path() + "/broken.tags"));
+    EXPECT_EQ(registry.getTags(), ExifTagUtil::DEFAULT_TAGS);
 }
 
 TEST_F(ExifTags, LoadingNamesFromFilesRegistersEachOnce)
 {
     const QString a = jpeg("a.jpg"), b = jpeg("b.jpg");
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(a, "Sea"));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "Hills"));
-    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "Sea"));
-    ExifTagUtil::resetRegistry();
-    ExifTagUtil::loadTagsFromFiles({a, b});
-    EXPECT_EQ(ExifTagUtil::getTags().mid(3), (QStringList{"Hills", "Sea"}));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(a, "Sea", true, {}, &registry));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "Hills", true, {}, &registry));
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(b, "Sea", true, {}, &registry));
+    AlbumRegistry fresh;
+    fresh.loadTagsFromFiles({a, b});
+    EXPECT_EQ(fresh.getTags().mid(3), (QStringList{"Hills", "Sea"}));
 }
 
 TEST_F(ExifTags, ConversionPicksAFreeNameAnnouncesAndRemovesTheSource)
 {
     ConversionRecorder recorder;
-    ExifTagUtil::addFileConversionListener(&recorder);
+    registry.addFileConversionListener(&recorder);
     const QString taken = jpeg("photo.jpg");
     const QByteArray takenBytes = readFile(taken);
     writeImage(home.path() + "/photo.png", gradientImage({10, 6}));
-    EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png"), home.path() + "/photo_0.jpg");
+    EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png", &registry), home.path() + "/photo_0.jpg");
     writeImage(home.path() + "/photo.png", gradientImage({10, 6}));
-    EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png"), home.path() + "/photo_1.jpg");
+    EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png", &registry), home.path() + "/photo_1.jpg");
     EXPECT_EQ(recorder.files, (QStringList{home.path() + "/photo_0.jpg", home.path() + "/photo_1.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/photo.png"));
     EXPECT_EQ(readFile(taken), takenBytes);
@@ -285,10 +286,10 @@ TEST_F(ExifTags, AnotherFormatIsConvertedOnlyWhenThePolicyAllows)
             return yes;
         };
     };
-    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea")) << "without a policy: never converted";
-    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(false)));
+    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, {}, &registry)) << "without a policy: never converted";
+    EXPECT_FALSE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(false), &registry));
     EXPECT_TRUE(QFileInfo::exists(png));
-    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(true)));
+    EXPECT_TRUE(ExifTagUtil::addImageAlbumTag(png, "Sea", true, answer(true), &registry));
     EXPECT_FALSE(QFileInfo::exists(png));
     EXPECT_EQ(ExifTagUtil::getAlbumTags(home.path() + "/shot.jpg"), QStringList{"Sea"});
     EXPECT_EQ(asked, (QStringList{"shot.png", "shot.png"}));
@@ -334,7 +335,7 @@ TEST_F(ExifTags, AnUnreadableExifDirectoryIsAbsentNotARepair)
             EXPECT_TRUE(ExifTagUtil::getAlbumTags(f).isEmpty());
             EXPECT_EQ(readFile(f), bytes) << "a read changed the file";
             EXPECT_EQ(QDir(home.path()).entryList({"*.errored", "*_0.jpg"}), QStringList());
-            ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday"));
+            ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(f, "Holiday", true, {}, &registry));
             EXPECT_EQ(ExifTagUtil::getAlbumTags(f), QStringList{"Holiday"});
             ExifFile::Contents after;
             ASSERT_TRUE(ExifFile::read(f, &after));

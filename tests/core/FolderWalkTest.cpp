@@ -177,5 +177,4 @@ TEST(FolderWalk, APipeChosenExplicitlyIsRefusedByEveryReaderAtOnce)
     ASSERT_EQ(::lstat(QFile::encodeName(pipe).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the pipe was neither renamed nor replaced";
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{"a.jpg"}) << "nothing left beside it";
-    ExifTagUtil::resetRegistry();
 }

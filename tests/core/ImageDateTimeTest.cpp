@@ -294,7 +294,6 @@ TEST_F(ImageDateTimeFile, ThreadsLookingAtAndTaggingTheSamePicturesNeverSetOneAs
     // The date tree, the image panel and an album command can reach one picture at once; each rewrite
     // waits for the other. The stamped date is the modification time read under the picture's lock: the
     // original one, or the time of an album write that came first.
-    const AlbumRegistryGuard registry;
     QStringList files;
     QList<QDateTime> dates;
     for (int i = 0; i < 40; ++i) {

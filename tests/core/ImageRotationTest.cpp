@@ -149,10 +149,7 @@ TEST(ImageEncoding, NeverReplaceLeavesAnExistingFile)
     EXPECT_FALSE(ImageIO::write(marked({8, 8}), home.path() + "/x.nope", "nope", ImageIO::Replace::ALWAYS, &error));
 }
 
-class FileRotation : public TempHomeTest {
-protected:
-    AlbumRegistryGuard registry;
-};
+class FileRotation : public TempHomeTest {};
 
 TEST_F(FileRotation, QuarterTurnOfALargeJpeg)
 {

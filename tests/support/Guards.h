@@ -85,14 +85,6 @@ private:
     QString old;
 };
 
-// The process-wide album registry and its listeners start empty and are emptied again afterwards.
-class AlbumRegistryGuard {
-public:
-    AlbumRegistryGuard() { ExifTagUtil::resetRegistry(); }
-    ~AlbumRegistryGuard() { ExifTagUtil::resetRegistry(); }
-    AlbumRegistryGuard(const AlbumRegistryGuard&) = delete;
-    AlbumRegistryGuard& operator=(const AlbumRegistryGuard&) = delete;
-};
 
 // Counts what QAbstractItemModelTester reports (in its warning mode) while this lives, so a test can fail
 // on it; the messages still reach the handler before.

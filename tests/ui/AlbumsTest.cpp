@@ -111,7 +111,6 @@ protected:
         return views().albumTagList->visualRect(views().albumTagList->model()->index(row, 0)).center();
     }
 
-    AlbumRegistryGuard registry; // before the window, which listens to it
     ScriptedPrompter prompter;
     PrompterGuard current{&prompter};
     std::unique_ptr<ZentrovaFrame> frame;
@@ -246,7 +245,7 @@ TEST_F(Albums, GatheringFindsNamesWrittenElsewhereAndAddRegistersWithoutTouching
 
 TEST_F(Albums, RemovingAnAlbumUntagsTheFilesItShowsThenUnregistersIt)
 {
-    ExifTagUtil::addTag("Empty");
+    frame->albumNames().addTag("Empty");
     settle();
     for (const char* album : {"Empty", "Holiday"}) {
         SCOPED_TRACE(album);

@@ -147,7 +147,6 @@ TEST_F(Controllers, TheFirstShowingAsksWhatToLoadAndTheDialogLoadsTheChoice)
 
 TEST_F(Controllers, TaggingAnotherFormatAsksBeforeConverting)
 {
-    const AlbumRegistryGuard registry;
     const QString png = writeImage(home.path() + "/shot.png", gradientImage({8, 8}));
     const QString question = "The file:\n\nshot.png\n\nIs not a JPEG file and cannot be tagged.\nWould you like to convert it?\n\n";
     PromptAnswer no, yes;

@@ -1,6 +1,6 @@
 #include "albums/TagListModel.h"
 
-#include "image/ExifTagUtil.h"
+#include "albums/AlbumRegistry.h"
 
 #include <QMetaObject>
 #include <QMimeData>
@@ -9,14 +9,14 @@
 
 namespace zentrova {
 
-TagListModel::TagListModel(QObject* parent) : QAbstractListModel(parent)
+TagListModel::TagListModel(AlbumRegistry& registry, QObject* parent) : QAbstractListModel(parent), registry(registry)
 {
-    ExifTagUtil::addTagChangelistener(this);
+    registry.addTagChangelistener(this);
 }
 
 TagListModel::~TagListModel()
 {
-    ExifTagUtil::removeTagChangelistener(this);
+    registry.removeTagChangelistener(this);
 }
 
 int TagListModel::rowCount(const QModelIndex& parent) const

@@ -12,10 +12,12 @@ namespace zentrova {
 // The full album list (reserved names first) as the album list view shows it. It listens to the registry;
 // an announcement from any thread replaces the list on the model's own thread, and `listReplaced` names the
 // album the view had selected, so the view can select it again.
+class AlbumRegistry;
+
 class TagListModel : public QAbstractListModel, public TagListListener {
     Q_OBJECT
 public:
-    explicit TagListModel(QObject* parent = nullptr);
+    explicit TagListModel(AlbumRegistry& registry, QObject* parent = nullptr);
     ~TagListModel() override;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,6 +41,7 @@ signals:
     void replaced();
 
 private:
+    AlbumRegistry& registry;
     QStringList tags;
 };
 

@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueLoader.h"
 
+#include "albums/AlbumRegistry.h"
 #include "catalogue/FolderWalk.h"
 #include "data/FileSortComparator.h"
 #include "image/ExifTagUtil.h"
@@ -58,10 +59,10 @@ QString unreadableNamesReport(const Collected& c)
         .arg(c.firstUnreadableFolder);
 }
 
-void gatherAlbums(const QStringList& files)
+void gatherAlbums(AlbumRegistry& registry, const QStringList& files)
 {
-    ExifTagUtil::fireTagListEvent();
-    ExifTagUtil::loadTagsFromFiles(files);
+    registry.fireTagListEvent();
+    registry.loadTagsFromFiles(files);
 }
 
 } // namespace zentrova::CatalogueLoader

@@ -4,6 +4,7 @@
 
 namespace zentrova {
 
+class AlbumRegistry;
 class FileTableModel;
 
 // The file work of a load: collecting the pictures of the chosen paths and filling the catalogue with
@@ -32,7 +33,7 @@ int byName();
 // The once-after-a-load report of pictures left out for their names, or an empty text when there were none.
 QString unreadableNamesReport(const Collected& collected);
 // After a load: the album names found in the files join the registry (announced first, then gathered).
-void gatherAlbums(const QStringList& files);
+void gatherAlbums(AlbumRegistry& registry, const QStringList& files);
 
 } // namespace CatalogueLoader
 

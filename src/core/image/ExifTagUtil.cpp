@@ -1,5 +1,7 @@
 #include "image/ExifTagUtil.h"
 
+#include "albums/AlbumRegistry.h"
+
 #include "event/ListenerList.h"
 #include "image/ExifFile.h"
 #include "image/ImageIO.h"
@@ -22,25 +24,6 @@
 namespace zentrova {
 
 namespace {
-
-struct Registry {
-    std::mutex lock;
-    QStringList tags;
-    ListenerList<TagListListener> tagListeners;
-    ListenerList<FileConversionListener> conversionListeners;
-};
-
-Registry& registry()
-{
-    static Registry r;
-    return r;
-}
-
-bool isReserved(const QString& name)
-{
-    return std::any_of(ExifTagUtil::DEFAULT_TAGS.begin(), ExifTagUtil::DEFAULT_TAGS.end(),
-                       [&](const QString& r) { return r.compare(name, Qt::CaseInsensitive) == 0; });
-}
 
 // Text we wrote is UTF-8, so a value that is valid UTF-8 reads as such (pure ASCII reads the same either
 // way) and names round-trip exactly. Only bytes that are not UTF-8 read as U+FFFD, one per byte.
@@ -113,16 +96,16 @@ std::optional<QString> encodeJpegCopy(const QString& file)
     return target;
 }
 
-void announceConversion(const QString& target)
+void announceConversion(AlbumRegistry* registry, const QString& target)
 {
-    const FileConversionEvent event(target);
-    registry().conversionListeners.notify([&](FileConversionListener* l) { l->handleFileConversion(event); });
+    if (registry)
+        registry->announceConversion(target);
 }
 
 // A JPEG whose header or EXIF block cannot be read at all: a re-encoded copy takes its place in the views,
 // and the original is kept beside it as NAME.errored (never deleted), so nothing is lost when the decoder
 // saw less than another program would. Without a copy the original is only set aside.
-std::optional<QString> repair(const QString& file, const QString& firstError)
+std::optional<QString> repair(const QString& file, const QString& firstError, AlbumRegistry* registry)
 {
     Console::err(firstError + QLatin1Char(' ') + file + QStringLiteral("\nAttempting to fix"));
     const QString absolute = QFileInfo(file).absoluteFilePath();
@@ -141,7 +124,7 @@ std::optional<QString> repair(const QString& file, const QString& firstError)
         Console::err(QStringLiteral("In ExitTagUtil.readImageUserComment(File):\n\t") + absolute
                      + QStringLiteral("\n\tCannot be converted or saved.\n") + f.errorString());
     if (copy)
-        announceConversion(*copy);
+        announceConversion(registry, *copy);
     return copy;
 }
 
@@ -223,7 +206,7 @@ bool ExifTagUtil::isJpegFile(const QString& path)
     return Names::isJpegName(path);
 }
 
-std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file)
+std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file, AlbumRegistry* registry)
 {
     if (!isJpegFile(file) || !QFileInfo(file).isFile())
         return std::nullopt;
@@ -237,7 +220,7 @@ std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file)
             return std::nullopt;
         }
         probe.close();
-        const std::optional<QString> repaired = repair(file, error);
+        const std::optional<QString> repaired = repair(file, error, registry);
         if (!repaired || !ExifFile::read(*repaired, &contents, &error))
             return std::nullopt;
     }
@@ -252,32 +235,35 @@ std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file)
     return text;
 }
 
-QStringList ExifTagUtil::getAlbumTags(const QString& file)
+QStringList ExifTagUtil::getAlbumTags(const QString& file, AlbumRegistry* registry)
 {
-    const std::optional<QString> comment = readImageUserComment(file);
+    const std::optional<QString> comment = readImageUserComment(file, registry);
     return comment ? albumNamesIn(*comment) : QStringList();
 }
 
-bool ExifTagUtil::addImageAlbumTag(const QString& file, const QString& album, bool fireEvent, const ConversionPolicy& mayConvert)
+bool ExifTagUtil::addImageAlbumTag(const QString& file, const QString& album, bool fireEvent, const ConversionPolicy& mayConvert,
+                                   AlbumRegistry* registry)
 {
     QString target = file;
     if (!isJpegFile(target)) {
         if (!mayConvert || !mayConvert(file))
             return false;
-        const std::optional<QString> converted = convertToJpg(file);
+        const std::optional<QString> converted = convertToJpg(file, registry);
         if (!converted)
             return false;
         target = *converted;
     }
     const QString name = album.trimmed();
-    QStringList names = getAlbumTags(target);
+    QStringList names = getAlbumTags(target, registry);
     if (!names.contains(name))
         names.append(name);
     if (!writeUserComment(target, names))
         return false;
-    addTag(name);
-    if (fireEvent)
-        fireTagListEvent();
+    if (registry) {
+        registry->addTag(name);
+        if (fireEvent)
+            registry->fireTagListEvent();
+    }
     return true;
 }
 
@@ -290,13 +276,14 @@ bool ExifTagUtil::removeImageAlbumTag(const QString& file, const QString& album)
     return writeUserComment(file, names);
 }
 
-int ExifTagUtil::albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar, const ConversionPolicy& mayConvert)
+int ExifTagUtil::albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar, const ConversionPolicy& mayConvert,
+                                  AlbumRegistry* registry)
 {
     if (bar)
         bar->setDeterminate(0, int(files.size()), 0);
     int count = 0;
     for (int i = 0; i < files.size(); ++i) {
-        count += addImageAlbumTag(files[i], album, false, mayConvert) ? 1 : 0;
+        count += addImageAlbumTag(files[i], album, false, mayConvert, registry) ? 1 : 0;
         if (bar)
             bar->setValue(i + 1);
     }
@@ -330,144 +317,16 @@ QStringList ExifTagUtil::getUntagged(const QStringList& files, ProgressTarget* b
                               [](const QStringList& names) { return names.isEmpty(); });
 }
 
-std::optional<QString> ExifTagUtil::convertToJpg(const QString& file)
+std::optional<QString> ExifTagUtil::convertToJpg(const QString& file, AlbumRegistry* registry)
 {
     const std::optional<QString> target = encodeJpegCopy(file);
     if (!target)
         return std::nullopt;
-    announceConversion(*target);
+    announceConversion(registry, *target);
     if (!QFile::remove(file))
         Console::err(QStringLiteral("convertToJpg: cannot remove ") + file);
     return target;
 }
 
-void ExifTagUtil::loadTagsFromFiles(const QStringList& files)
-{
-    // Every header on every core; the names are then taken in the files' order, each once.
-    std::vector<QStringList> names(std::size_t(files.size()));
-    parallelFor(int(files.size()), [&](int i) { names[std::size_t(i)] = getAlbumTags(files[i]); });
-    QStringList found;
-    QSet<QString> seen;
-    for (const QStringList& list : names)
-        for (const QString& name : list)
-            if (!seen.contains(name)) {
-                seen.insert(name);
-                found.append(name);
-            }
-    if (!found.isEmpty())
-        addAllTags(found);
-}
-
-bool ExifTagUtil::addTag(const QString& album)
-{
-    {
-        Registry& r = registry();
-        std::lock_guard guard(r.lock);
-        if (r.tags.contains(album) || isReserved(album))
-            return false;
-        r.tags.append(album);
-    }
-    fireTagListEvent();
-    return true;
-}
-
-bool ExifTagUtil::addAllTags(const QStringList& albums)
-{
-    {
-        Registry& r = registry();
-        std::lock_guard guard(r.lock);
-        QStringList fresh;
-        for (const QString& a : albums)
-            if (!isReserved(a) && !r.tags.contains(a))
-                fresh.append(a);
-        if (fresh.isEmpty())
-            return false;
-        r.tags.append(fresh);
-    }
-    fireTagListEvent();
-    return true;
-}
-
-bool ExifTagUtil::removeTag(const QString& album)
-{
-    {
-        Registry& r = registry();
-        std::lock_guard guard(r.lock);
-        if (!r.tags.removeOne(album))
-            return false;
-    }
-    fireTagListEvent();
-    return true;
-}
-
-QStringList ExifTagUtil::getTags()
-{
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    return DEFAULT_TAGS + r.tags;
-}
-
-void ExifTagUtil::fireTagListEvent()
-{
-    Registry& r = registry();
-    {
-        std::lock_guard guard(r.lock);
-        std::stable_sort(r.tags.begin(), r.tags.end(),
-                         [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
-    }
-    const TagListEvent event(getTags());
-    r.tagListeners.notify([&](TagListListener* l) { l->tagListChanged(event); });
-}
-
-bool ExifTagUtil::loadTagList(const QString& file)
-{
-    const QFileInfo info(file);
-    if (!info.exists() || !info.isFile() || !info.isReadable())
-        return false;
-    QString error;
-    const std::optional<QStringList> names = ValueFile::readTextList(file, &error);
-    Registry& r = registry();
-    {
-        std::lock_guard guard(r.lock);
-        r.tags = names ? *names : QStringList();
-    }
-    if (!names) {
-        Console::err(QStringLiteral("loadTagList: ") + error);
-        return false;
-    }
-    fireTagListEvent();
-    return true;
-}
-
-bool ExifTagUtil::storeTagList(const QString& file)
-{
-    QStringList names;
-    {
-        Registry& r = registry();
-        std::lock_guard guard(r.lock);
-        names = r.tags;
-    }
-    QString error;
-    if (ValueFile::writeTextList(file, names, &error))
-        return true;
-    Console::err(QStringLiteral("storeTagList: ") + error);
-    return false;
-}
-
-void ExifTagUtil::resetRegistry()
-{
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    r.tags.clear();
-    for (TagListListener* l : r.tagListeners.snapshot())
-        r.tagListeners.remove(l);
-    for (FileConversionListener* l : r.conversionListeners.snapshot())
-        r.conversionListeners.remove(l);
-}
-
-void ExifTagUtil::addTagChangelistener(TagListListener* listener) { registry().tagListeners.add(listener); }
-void ExifTagUtil::removeTagChangelistener(TagListListener* listener) { registry().tagListeners.remove(listener); }
-void ExifTagUtil::addFileConversionListener(FileConversionListener* listener) { registry().conversionListeners.add(listener); }
-void ExifTagUtil::removeFileConversionListener(FileConversionListener* listener) { registry().conversionListeners.remove(listener); }
 
 } // namespace zentrova

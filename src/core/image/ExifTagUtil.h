@@ -12,11 +12,13 @@
 
 namespace zentrova {
 
+class AlbumRegistry;
 class ProgressTarget;
 
 // Albums live in the pictures: a JPEG is in an album when the album's name stands in its EXIF UserComment
-// behind ALBUM_TAG_HEADER, names separated by commas. This module reads and writes that field and keeps the
-// process-wide list of album names (the registry) with its listeners.
+// behind ALBUM_TAG_HEADER, names separated by commas. This module reads and writes that field; the names
+// the program knows are an AlbumRegistry's, which the functions that register a name or announce a
+// conversion take (none: nothing is registered or announced).
 namespace ExifTagUtil {
 
 inline const QString ALBUM_TAG_HEADER = QStringLiteral("TolvexAlbumTags:");
@@ -41,42 +43,27 @@ bool isJpegFile(const QString& path);
 
 // --- one file ---
 // The UserComment's text; an unreadable JPEG is repaired first (see the source).
-std::optional<QString> readImageUserComment(const QString& file);
-QStringList getAlbumTags(const QString& file);
+std::optional<QString> readImageUserComment(const QString& file, AlbumRegistry* registry = nullptr);
+QStringList getAlbumTags(const QString& file, AlbumRegistry* registry = nullptr);
 // Whether a picture that is not a JPEG may be converted to one so it can be tagged (the caller asks the
 // user; this module never does). None: never.
 using ConversionPolicy = std::function<bool(const QString& file)>;
-// Adds the trimmed name to the file's albums; a file that is not a JPEG is converted first when the policy
-// allows it, and is otherwise refused.
-bool addImageAlbumTag(const QString& file, const QString& album, bool fireEvent = true, const ConversionPolicy& mayConvert = {});
+// Adds the trimmed name to the file's albums and registers it (the registry announcing the list when told
+// to); a file that is not a JPEG is converted first when the policy allows it, and is otherwise refused.
+bool addImageAlbumTag(const QString& file, const QString& album, bool fireEvent = true, const ConversionPolicy& mayConvert = {},
+                      AlbumRegistry* registry = nullptr);
 bool removeImageAlbumTag(const QString& file, const QString& album);
 
 // --- many files ---
-int albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr, const ConversionPolicy& mayConvert = {});
+int albumTagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr, const ConversionPolicy& mayConvert = {},
+                     AlbumRegistry* registry = nullptr);
 int albumUntagAllFiles(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr);
 QStringList filterFilesOn(const QStringList& files, const QString& album, ProgressTarget* bar = nullptr);
 QStringList getUntagged(const QStringList& files, ProgressTarget* bar = nullptr);
 
 // Re-encodes an image as base.jpg (or base_0.jpg, base_1.jpg... when taken), announces it, then deletes
 // the source. No result when the image cannot be decoded or written; the source stays.
-std::optional<QString> convertToJpg(const QString& file);
-
-// --- the registry ---
-void loadTagsFromFiles(const QStringList& files);
-bool addTag(const QString& album);
-bool addAllTags(const QStringList& albums);
-bool removeTag(const QString& album);
-QStringList getTags();
-void fireTagListEvent();
-bool loadTagList(const QString& file);
-bool storeTagList(const QString& file);
-// Empties the registry and forgets its listeners (tests start from nothing).
-void resetRegistry();
-
-void addTagChangelistener(TagListListener* listener);
-void removeTagChangelistener(TagListListener* listener);
-void addFileConversionListener(FileConversionListener* listener);
-void removeFileConversionListener(FileConversionListener* listener);
+std::optional<QString> convertToJpg(const QString& file, AlbumRegistry* registry = nullptr);
 
 } // namespace ExifTagUtil
 

@@ -16,9 +16,9 @@
 
 namespace zentrova {
 
-CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> busy,
+CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> busy,
                                std::function<void()> divider, std::function<void(const QString&)> warning, QObject* parent)
-    : QObject(parent), v(views), table(catalogue), progress(progress), setBusy(std::move(busy)),
+    : QObject(parent), v(views), table(catalogue), albums(albums), progress(progress), setBusy(std::move(busy)),
       relocateDivider(std::move(divider)), warn(std::move(warning)), tableFont(views.fileTable->font()),
       loader(std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0")))
 {
@@ -107,7 +107,7 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
     // Pictures the walk could not name are not lost silently: said once, after the load.
     if (const QString report = CatalogueLoader::unreadableNamesReport(collected); !report.isEmpty())
         warn(report);
-    CatalogueLoader::gatherAlbums(files);
+    CatalogueLoader::gatherAlbums(albums, files);
 }
 
 void CatalogueLoads::reload(const QStringList& changed)

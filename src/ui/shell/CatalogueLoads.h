@@ -12,6 +12,7 @@
 
 namespace zentrova {
 
+class AlbumRegistry;
 class FileTableModel;
 class LoadProgressWindow;
 class LoadQueue;
@@ -24,7 +25,8 @@ class CatalogueLoads : public QObject {
     Q_OBJECT
 public:
     // warn: a message for the user after a load (called on the loader worker; it must not wait for an answer).
-    CatalogueLoads(MainViews& views, FileTableModel& catalogue, LoadProgressWindow& progress, std::function<void(bool)> setBusy,
+    // albums: the registry the album names found by each load join.
+    CatalogueLoads(MainViews& views, FileTableModel& catalogue, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> setBusy,
                    std::function<void()> relocateDivider, std::function<void(const QString&)> warn, QObject* parent = nullptr);
     ~CatalogueLoads() override;
 
@@ -51,6 +53,7 @@ private:
 
     MainViews& v;
     FileTableModel& table;
+    AlbumRegistry& albums;
     LoadProgressWindow& progress;
     std::function<void(bool)> setBusy;
     std::function<void()> relocateDivider;

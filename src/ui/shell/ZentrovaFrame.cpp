@@ -96,7 +96,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
         v.jtpFileViews->setTabEnabled(i, false);
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
-    loads = std::make_unique<CatalogueLoads>(v, *table, *progressWindow, [this](bool on) { setBusy(on); },
+    loads = std::make_unique<CatalogueLoads>(v, *table, albumRegistry, *progressWindow, [this](bool on) { setBusy(on); },
                                              [this] { relocateDivider(); },
                                              [this](const QString& text) {
                                                  onUiThread(this, [this, text] { ask->showMessage(MessageType::Warning, QStringLiteral("Message"), text); });
@@ -114,7 +114,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     v.dateTree->setDeleter(fileCommandsController.get());
     v.albumFileList->setDeleter(fileCommandsController.get());
     albumsController = std::make_unique<AlbumsController>(
-        *this, m.albumItems(), AlbumViews{v.albumTagList, v.albumNameLabel, v.albumFileList, v.removeLabel, v.jbAddTag, v.jbRemoveTag},
+        *this, albumRegistry, m.albumItems(), AlbumViews{v.albumTagList, v.albumNameLabel, v.albumFileList, v.removeLabel, v.jbAddTag, v.jbRemoveTag},
         fileCommandsController.get(), [this] { imagePanel->refreshSummary(); });
     albumsController->loadTagFile(AppPaths::TAG_FILE);
     connectAlbumFileList();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "albums/AlbumRegistry.h"
 #include "features/slideshow/ReloaderSlot.h"
 #include "shell/FeatureHost.h"
 #include "shell/MainMenus.h"
@@ -67,6 +68,7 @@ public:
     TableFiltersController& filters() { return *filterCommands; }
     FileCommandsController& fileCommands() { return *fileCommandsController; }
     AlbumsController& albums() { return *albumsController; }
+    AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
     void loadDir(const QString& folder, bool sort);
@@ -132,6 +134,7 @@ private:
     MainViews v;
     QString root;
     std::atomic<int> busyDepth{0};
+    AlbumRegistry albumRegistry; // the album names, before everything that reads or announces them
     std::unique_ptr<CatalogueLoads> loads;
     std::unique_ptr<ImagePanel> imagePanel;
     QMap<QString, bool> lastSortMap; // per column: the next header sort is descending

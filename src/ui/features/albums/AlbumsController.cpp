@@ -2,6 +2,7 @@
 
 #include "features/albums/AlbumWidgets.h"
 #include "features/albums/ConversionQuestion.h"
+#include "albums/AlbumRegistry.h"
 #include "image/ExifTagUtil.h"
 #include "models/FileTableModel.h"
 #include "shell/FeatureHost.h"
@@ -98,10 +99,10 @@ struct AlbumsController::ReselectListener : TagChangeListener {
     std::function<void()> again;
 };
 
-AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, FileDeleter* deleter,
-                                   std::function<void()> showSelectedAgain)
-    : host(host), items(items), views(views), deleter(deleter), showSelectedAgain(std::move(showSelectedAgain)),
-      tags(std::make_unique<TagListModel>()),
+AlbumsController::AlbumsController(FeatureHost& host, AlbumRegistry& registry, const AlbumItems& items, const AlbumViews& views,
+                                   FileDeleter* deleter, std::function<void()> showSelectedAgain)
+    : host(host), registry(registry), items(items), views(views), deleter(deleter), showSelectedAgain(std::move(showSelectedAgain)),
+      tags(std::make_unique<TagListModel>(registry)),
       files(std::make_unique<FileListModel>(&host.catalogue(), [&host](std::function<void()> work) {
           host.jobs().start(QStringLiteral("ZentrovaFrame-filterAlbumFiles"), std::move(work));
       }))
@@ -117,7 +118,7 @@ AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, c
     });
     addTagChangeListener(files.get());
     addTagChangeListener(reselect.get());
-    ExifTagUtil::addTagChangelistener(this);
+    registry.addTagChangelistener(this);
 
     // The album list keeps its selected album across a new list; the first entry when there was none.
     connect(tags.get(), &TagListModel::aboutToReplace, this, [this] {
@@ -170,13 +171,13 @@ AlbumsController::AlbumsController(FeatureHost& host, const AlbumItems& items, c
 
 AlbumsController::~AlbumsController()
 {
-    ExifTagUtil::removeTagChangelistener(this);
+    registry.removeTagChangelistener(this);
     waitForRuns();
 }
 
 void AlbumsController::loadTagFile(const QString& path)
 {
-    if (!ExifTagUtil::loadTagList(path)) {
+    if (!registry.loadTagList(path)) {
         const QString text = QStringLiteral("Unable to load tag file: ") + path;
         AppLog::logMessage(text);
         Console::out(text);
@@ -186,7 +187,7 @@ void AlbumsController::loadTagFile(const QString& path)
 void AlbumsController::tagListChanged(const TagListEvent& event)
 {
     // Stored on every announcement, on the thread that announced.
-    ExifTagUtil::storeTagList(AppPaths::TAG_FILE);
+    registry.storeTagList(AppPaths::TAG_FILE);
     const QStringList list = event.getTagList();
     onUiThread(this, [this, list] { rebuildMenus(list); });
 }
@@ -257,7 +258,7 @@ void AlbumsController::tagSelection(const QString& album)
     }
     auto tagged = std::make_shared<int>(0);
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
-        [this, selected, album, tagged] { *tagged = ExifTagUtil::albumTagAllFiles(selected, album, nullptr, askToConvert(host.prompter())); },
+        [this, selected, album, tagged] { *tagged = ExifTagUtil::albumTagAllFiles(selected, album, nullptr, askToConvert(host.prompter()), &registry); },
         [this, selected, album, tagged] {
             if (*tagged == selected.size())
                 showSelectedAgain();
@@ -285,14 +286,14 @@ void AlbumsController::jmiNewTag_actionPerformed()
     const std::optional<QString> name = askName();
     if (!name || name->isEmpty())
         return;
-    ExifTagUtil::addTag(*name);
+    registry.addTag(*name);
     const QStringList selected = host.currentViewSelection();
     if (selected.isEmpty())
         return; // the album exists, empty
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
         [this, selected, name] {
-            ExifTagUtil::albumTagAllFiles(selected, *name, nullptr, askToConvert(host.prompter()));
-            ExifTagUtil::fireTagListEvent();
+            ExifTagUtil::albumTagAllFiles(selected, *name, nullptr, askToConvert(host.prompter()), &registry);
+            registry.fireTagListEvent();
         },
         [this, selected, name] { fireTagChangeEvent(selected, *name, TagChangeEvent::TAG_ADDED); });
 }
@@ -301,7 +302,7 @@ void AlbumsController::jbAddTag_actionPerformed()
 {
     const std::optional<QString> name = askName();
     if (name && !name->isEmpty())
-        ExifTagUtil::addTag(*name);
+        registry.addTag(*name);
 }
 
 void AlbumsController::jbRemoveTag_actionPerformed()
@@ -317,14 +318,14 @@ void AlbumsController::jbRemoveTag_actionPerformed()
         != Prompter::OK)
         return;
     if (shown.isEmpty()) {
-        ExifTagUtil::removeTag(*album);
+        registry.removeTag(*album);
         fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED);
         return;
     }
     run(QStringLiteral("ZentrovaFrame-jpRemoveTag"), QStringLiteral("Removing tags from files"),
-        [shown, album] {
+        [this, shown, album] {
             ExifTagUtil::albumUntagAllFiles(shown, *album);
-            ExifTagUtil::removeTag(*album);
+            registry.removeTag(*album);
         },
         [this, shown, album] { fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED); });
 }
@@ -332,7 +333,7 @@ void AlbumsController::jbRemoveTag_actionPerformed()
 void AlbumsController::jmiLoadTagsFromFiles_actionPerformed()
 {
     const QStringList all = host.catalogue().getUnfilteredFileList();
-    run(QStringLiteral("ZentrovaFrame-loadTags"), QStringLiteral("Loading tags please wait"), [all] { ExifTagUtil::loadTagsFromFiles(all); }, [] {});
+    run(QStringLiteral("ZentrovaFrame-loadTags"), QStringLiteral("Loading tags please wait"), [this, all] { registry.loadTagsFromFiles(all); }, [] {});
 }
 
 void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& album)
@@ -341,7 +342,7 @@ void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& al
     views.tagList->setEnabled(false);
     views.tagList->clearSelection();
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
-        [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter())); },
+        [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter()), &registry); },
         [this, remembered] {
             // Selecting the album again reads its files again.
             files->setTag(std::nullopt);
@@ -354,7 +355,7 @@ void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& al
 
 void AlbumsController::dropOnFile(const QString& file, const QString& album)
 {
-    if (!ExifTagUtil::addImageAlbumTag(file, album, true, askToConvert(host.prompter())))
+    if (!ExifTagUtil::addImageAlbumTag(file, album, true, askToConvert(host.prompter()), &registry))
         return;
     host.prompter().showNotice(QFileInfo(file).fileName() + QStringLiteral(" tagged with ") + album, 1000);
     fireTagChangeEvent({file}, album, TagChangeEvent::TAG_ADDED);

@@ -23,6 +23,7 @@ namespace zentrova {
 class DnDDvdoFileList;
 class DnDDvdoTagList;
 class DndTagFileRemoveLabel;
+class AlbumRegistry;
 class FeatureHost;
 class FileDeleter;
 
@@ -54,7 +55,8 @@ public:
     using NameAsker = std::function<std::optional<QString>()>;
     // `showSelectedAgain` reloads the selected image's information (its albums changed).
     // `deleter` takes files off the disk and out of the catalogue (the views' one deletion).
-    AlbumsController(FeatureHost& host, const AlbumItems& items, const AlbumViews& views, FileDeleter* deleter,
+    // `registry`: the album names, owned by the window.
+    AlbumsController(FeatureHost& host, AlbumRegistry& registry, const AlbumItems& items, const AlbumViews& views, FileDeleter* deleter,
                      std::function<void()> showSelectedAgain);
     ~AlbumsController() override;
 
@@ -95,6 +97,7 @@ private:
     void run(const QString& name, const QString& text, std::function<void()> work, std::function<void()> done);
 
     FeatureHost& host;
+    AlbumRegistry& registry;
     AlbumItems items;
     AlbumViews views;
     FileDeleter* deleter;
