@@ -247,9 +247,12 @@ TEST_F(Albums, RemovingAnAlbumUntagsTheFilesItShowsThenUnregistersIt)
 {
     frame->albumNames().addTag("Empty");
     settle();
+    // Holiday is clicked away before its files have been read: they are read for the removal.
     for (const char* album : {"Empty", "Holiday"}) {
         SCOPED_TRACE(album);
-        selectAlbum(album);
+        views().albumTagList->setSelectedTag(album);
+        if (QString(album) == "Empty")
+            settle();
         prompter.expectChoice(Prompt::Kind::Confirm, "Remove Tag Confirmation", Prompter::OK);
         views().jbRemoveTag->click();
         settle();

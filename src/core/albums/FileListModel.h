@@ -39,6 +39,8 @@ public:
     QString fileAt(int row) const { return row >= 0 && row < files.size() ? files[row] : QString(); }
     int indexOf(const QString& file) const { return rows.value(file, -1); }
     QStringList getFiles() const { return files; }
+    // A filtering is running or asked for: getFiles() may not yet be the album's files.
+    bool isFiltering() const { return filtering; }
 
     void tableChanged(FileTableModel* model) override;
     void fileTagsChanged(const TagChangeEvent& event) override;

@@ -245,7 +245,7 @@ void AlbumsController::run(const QString& name, const QString& text, std::functi
 
 void AlbumsController::waitForRuns()
 {
-    while (runs.load() > 0)
+    while (runs.load() > 0 || files->isFiltering())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
@@ -312,22 +312,28 @@ void AlbumsController::jbRemoveTag_actionPerformed()
         host.showNoSelectionMadeDialog();
         return;
     }
-    const QStringList shown = files->getFiles();
+    // The files shown; while they are still being read, the album's files are read here instead, so a
+    // quick click never unregisters an album whose pictures keep its name.
+    const bool known = !files->isFiltering();
+    const QStringList visible = known ? QStringList() : host.catalogue().getFileList();
+    auto shown = std::make_shared<QStringList>(known ? files->getFiles() : QStringList());
     if (host.prompter().confirm(QStringLiteral("Remove Tag Confirmation"), QStringLiteral("You are about to remove tag:\n\n") + *album + QStringLiteral("\n\n"),
                                 Prompt::Buttons::OkCancel, MessageType::Warning)
         != Prompter::OK)
         return;
-    if (shown.isEmpty()) {
+    if (known && shown->isEmpty()) {
         registry.removeTag(*album);
-        fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED);
+        fireTagChangeEvent(*shown, *album, TagChangeEvent::TAG_REMOVED);
         return;
     }
     run(QStringLiteral("ZentrovaFrame-jpRemoveTag"), QStringLiteral("Removing tags from files"),
-        [this, shown, album] {
-            ExifTagUtil::albumUntagAllFiles(shown, *album);
+        [this, known, visible, shown, album] {
+            if (!known)
+                *shown = FileListModel::filesOf(visible, *album);
+            ExifTagUtil::albumUntagAllFiles(*shown, *album);
             registry.removeTag(*album);
         },
-        [this, shown, album] { fireTagChangeEvent(shown, *album, TagChangeEvent::TAG_REMOVED); });
+        [this, shown, album] { fireTagChangeEvent(*shown, *album, TagChangeEvent::TAG_REMOVED); });
 }
 
 void AlbumsController::jmiLoadTagsFromFiles_actionPerformed()

@@ -83,7 +83,7 @@ public:
     void fireTagChangeEvent(const QStringList& changed, const QString& album, int type);
     void tagListChanged(const TagListEvent& event) override;
 
-    // Blocks until the album runs started so far have ended (tests; never on a worker of its own).
+    // Blocks until the album runs started so far and the file list's filtering have ended (tests; never on a worker of its own).
     void waitForRuns();
 
 signals:
