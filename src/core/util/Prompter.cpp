@@ -70,9 +70,10 @@ std::optional<QString> Prompter::askPassphrase(const QString& title, const QStri
 }
 
 std::optional<int> Prompter::chooseFromList(const QString& title, const QString& text, const QStringList& options,
-                                            int defaultOption)
+                                            int defaultOption, QObject* over)
 {
     Prompt p = makePrompt(Prompt::Kind::Choice, MessageType::Question, title, text);
+    p.over = over;
     p.options = options;
     p.defaultOption = defaultOption;
     const PromptAnswer a = ask(p);
@@ -93,9 +94,10 @@ std::optional<PromptAnswer> Prompter::choose(const ChooserRequest& request)
     return a;
 }
 
-void Prompter::showNotice(const QString& text, int delayMs)
+void Prompter::showNotice(const QString& text, int delayMs, QObject* over)
 {
     Prompt p;
+    p.over = over;
     p.kind = Prompt::Kind::Notice;
     p.text = text;
     p.delayMs = delayMs;

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class QObject;
+
 namespace zentrova {
 
 // Every question the program puts to the user goes through a Prompter: the widget implementation shows
@@ -44,6 +46,7 @@ struct Prompt {
     QString initialText;   // TextInput
     ChooserRequest chooser;
     int delayMs = 0;       // Notice
+    QObject* over = nullptr; // the window to show over (none: the program's main window)
 };
 
 struct PromptAnswer {
@@ -76,11 +79,11 @@ public:
     std::optional<QString> askPassphrase(const QString& title, const QString& text);
     // A selection from a list (shown as a drop-down); the index, or nothing when cancelled.
     std::optional<int> chooseFromList(const QString& title, const QString& text, const QStringList& options,
-                                      int defaultOption);
+                                      int defaultOption, QObject* over = nullptr);
     // Nothing when cancelled.
     std::optional<PromptAnswer> choose(const ChooserRequest& request);
     // A self-closing message window; does not wait.
-    void showNotice(const QString& text, int delayMs);
+    void showNotice(const QString& text, int delayMs, QObject* over = nullptr);
     // "Delete Files Confirmation": true only when the user answered OK.
     static bool confirmFileDeletion(Prompter& prompter);
 };

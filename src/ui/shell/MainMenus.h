@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/albums/AlbumsController.h"
+#include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
+#include "features/print/PrintController.h"
 
 #include <QList>
 #include <QString>
@@ -89,6 +91,13 @@ struct MainMenus {
     FilterItems filterItems() const { return {bar, jmTableFilters, jmiAddTableFilter, jmiRemoveSelectedFilters, jmiRemoveUnselectedFilters}; }
     FileCommandItems fileCommandItems() const { return {rotate, popupRotate, jpmiDeleteSelected}; }
     AlbumItems albumItems() const { return {jmAddAlbumTag, jpmiNewAlbumTag, jmRemoveAlbumTag, jmiGetTagsFromLoadedFiles}; }
+    PrintItems printItems() const { return {jmiPrintSelectedFiles, jpmiPrintSelected, jmiPrintPreviewSelected}; }
+    std::array<BatchItems, 3> batchItems() const
+    {
+        return {BatchItems{jpmiMarkForPrint, jmiPrintBatch, jmiViewPrintBatch, jmiClearPrintBatch},
+                BatchItems{jpmiMarkForExport, jmiExportBatch, jmiViewExportBatch, jmiClearExportBatch},
+                BatchItems{jpmiMarkForRescale, jmiRescaleBatch, jmiViewRescaleBatch, jmiClearRescaleBatch}};
+    }
     // The item of that text in the menu bar's menu of that title, or none.
     QAction* find(const QString& menu, const QString& item) const;
     // "Menu > Submenu > Item" of every disabled item, for the record of what is still to come.

@@ -2,7 +2,9 @@
 
 #include "features/albums/AlbumWidgets.h"
 
+#include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
+#include "features/print/PrintController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
 #include "features/slideshow/ReloadThread.h"
@@ -118,6 +120,8 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
         fileCommandsController.get(), [this] { imagePanel->refreshSummary(); });
     albumsController->loadTagFile(AppPaths::TAG_FILE);
     connectAlbumFileList();
+    printController = std::make_unique<PrintController>(*this, m.printItems());
+    batchController = std::make_unique<BatchController>(*this, m.batchItems(), *printController);
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

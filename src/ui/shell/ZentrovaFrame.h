@@ -23,6 +23,8 @@
 namespace zentrova {
 
 class AlbumsController;
+class BatchController;
+class PrintController;
 class CatalogueLoads;
 class FileCommandsController;
 class FileTableModel;
@@ -68,6 +70,8 @@ public:
     TableFiltersController& filters() { return *filterCommands; }
     FileCommandsController& fileCommands() { return *fileCommandsController; }
     AlbumsController& albums() { return *albumsController; }
+    PrintController& printing() { return *printController; }
+    BatchController& batches() { return *batchController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -147,6 +151,8 @@ private:
     std::unique_ptr<TableFiltersController> filterCommands;
     std::unique_ptr<FileCommandsController> fileCommandsController;
     std::unique_ptr<AlbumsController> albumsController;
+    std::unique_ptr<PrintController> printController;
+    std::unique_ptr<BatchController> batchController;
 };
 
 } // namespace zentrova

@@ -51,7 +51,8 @@ PromptAnswer WidgetPrompter::ask(const Prompt& prompt)
 PromptAnswer WidgetPrompter::askHere(const Prompt& p)
 {
     PromptAnswer answer;
-    QWidget* parent = owner.data();
+    auto* over = qobject_cast<QWidget*>(p.over);
+    QWidget* parent = over ? over->window() : owner.data();
     switch (p.kind) {
     case Prompt::Kind::Message: {
         QMessageBox box(iconOf(p.type), p.title, p.text, QMessageBox::Ok, parent);
