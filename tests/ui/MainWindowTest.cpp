@@ -104,18 +104,12 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
 {
     MainMenus& m = frame->menus();
     EXPECT_EQ(m.disabledItems(), (QStringList{
-                                     "File > Import Zipfile", "File > Reorganize Archive",
-                                     "Actions > Print > Print Batch", "Actions > Print > View Batch", "Actions > Print > Clear Batch",
-                                     "Actions > Print > Print Selected Files", "Actions > Export > Export Batch",
-                                     "Actions > Export > View Batch", "Actions > Export > Clear Batch",
+                                     "File > Import Zipfile", "File > Reorganize Archive", "Actions > Export > Export Batch",
                                      "Actions > Export > Export Selected Files", "Actions > Scaling > Rescale Batch",
-                                     "Actions > Scaling > View Batch", "Actions > Scaling > Clear Batch",
-                                     "Actions > Scaling > Scale Selected Files", "Actions > Print Preview Selected",
-                                     "Actions > Rename Selected Files", "Slide Show > Show Selected", "Slide Show > Show All",
-                                     "Slide Show > Show All (auto reload)", "Help > Full Screen Hot Keys", "Help > Slide Show Hot Keys",
-                                     "popup > Mark for batch printing",
-                                     "popup > Mark for batch exporting", "popup > Mark for batch rescaling", "popup > Print selected files",
-                                     "popup > Export selected files", "popup > Rescale selected files", "popup > Rename selected files",
+                                     "Actions > Scaling > Scale Selected Files", "Actions > Rename Selected Files",
+                                     "Slide Show > Show Selected", "Slide Show > Show All", "Slide Show > Show All (auto reload)",
+                                     "Help > Full Screen Hot Keys", "Help > Slide Show Hot Keys", "popup > Export selected files",
+                                     "popup > Rescale selected files", "popup > Rename selected files",
                                  }));
     QStringList checked;
     for (QAction* a : m.slideDelays + m.reloadIntervals)
@@ -323,6 +317,26 @@ TEST_F(MainWindow, RotateCommandsTurnTheSelectionAndReloadSelectingIt)
     prompter.expect(Prompt::Kind::Message, "No Selection Made Dialog...", {}, QString("No selections made in the list"));
     frame->menus().rotate[1]->trigger();
     EXPECT_EQ(prompter.pending(), 0);
+}
+
+TEST_F(MainWindow, BatchAndPrintItemsTakeTheShownViewsSelection)
+{
+    frame->loadDir(library(), true);
+    settle();
+    const QString b = frame->catalogue().getFileList()[1];
+    frame->views().fileTable->setSelectedFile(b);
+    prompter.expect(Prompt::Kind::Message, "Message", {}, QString("1 files added to print list"));
+    frame->menus().jpmiMarkForPrint->trigger();
+    EXPECT_EQ(frame->batches().batches().printList, QStringList{b});
+    for (QAction* item : {frame->menus().jmiPrintBatch, frame->menus().jmiViewPrintBatch, frame->menus().jmiPrintSelectedFiles,
+                          frame->menus().jpmiPrintSelected, frame->menus().jmiPrintPreviewSelected}) {
+        SCOPED_TRACE(item->text().toStdString());
+        prompter.expectChoice(Prompt::Kind::Choice, "Paper Size Selection Dialog...", Prompter::CLOSED);
+        item->trigger();
+        EXPECT_EQ(prompter.pending(), 0);
+    }
+    frame->menus().jmiClearPrintBatch->trigger();
+    EXPECT_TRUE(frame->batches().batches().printList.isEmpty());
 }
 
 TEST_F(MainWindow, EscapeAndCtrlRWorkWhereverTheFocusIs)

@@ -32,8 +32,10 @@ BatchController::BatchController(FeatureHost& h, const std::array<BatchItems, 3>
             connect(b.view, &QAction::triggered, this, [this, kind] { viewBatch(kind); });
         if (b.clear)
             connect(b.clear, &QAction::triggered, this, [this, kind] { lists.clear(kind); });
-        if (b.run)
+        if (b.run) {
+            b.run->setEnabled(false); // until its consumer comes
             connect(b.run, &QAction::triggered, this, [this, kind] { run(kind); });
+        }
     }
     setConsumer(Batches::PRINT, [this](const QStringList& files) {
         if (const std::optional<PrintPaper> paper = printing.choosePaper())

@@ -123,6 +123,9 @@ void PrintController::printImageFileList(const QStringList& files, const PrintPa
         printerSetup(printer);
     if (!printDialog(printer, parent ? parent : host.window()))
         return;
+    // The dialog's own page settings may have replaced the sheet; the run prints on the paper chosen.
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutFor(paper));
 
     host.setBusy(true);
     QPainter painter;
