@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -56,8 +57,13 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             items[std::size_t(i)] = {menu.addAction("mark"), menu.addAction("run"), menu.addAction("view"), menu.addAction("clear")};
-        printing.setPrintDialog([this](QPrinter& printer, QWidget*) {
+        printing.setPrintDialog([this](QPrinter& printer, QWidget*, int pages) {
             ++dialogs;
+            lastPages = pages;
+            if (range) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(range->first, range->second);
+            }
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
             return true;
@@ -93,6 +99,8 @@ protected:
     PrintController printing{host, printItems};
     QString pdf = home.path() + "/out.pdf";
     int dialogs = 0;
+    int lastPages = 0;
+    std::optional<std::pair<int, int>> range; // the pages the user asks for in the print dialog
 };
 
 } // namespace
@@ -190,6 +198,7 @@ TEST_F(Printing, ABatchPrintsOnePagePerPictureThatDecodesAndStays)
     EXPECT_EQ(prompter.transcript().last().options[1], "4 x 6 paper --- Cropped to fit");
     EXPECT_EQ(prompter.transcript().last().defaultOption, 0);
     ASSERT_EQ(pages(), 2) << "the undecodable file is left out";
+    EXPECT_EQ(lastPages, 2) << "the dialog offers the pages that exist";
     const QImage first = page(1);
     ASSERT_EQ(first.size(), QSize(288, 432)) << "4 x 6 inches";
     for (QPoint p : {QPoint(2, 2), QPoint(144, 4), QPoint(285, 4)})
@@ -199,6 +208,14 @@ TEST_F(Printing, ABatchPrintsOnePagePerPictureThatDecodesAndStays)
     EXPECT_TRUE(near(first.pixelColor(144, 216), Qt::red));
     EXPECT_TRUE(near(first.pixelColor(1, 216), Qt::red)) << "filled to the edge";
     EXPECT_EQ(batch.batches().printList, (QStringList{landscape, junk, portrait})) << "printing keeps the batch";
+
+    // The range asked for in the dialog: only the second page (the portrait, all red).
+    range = std::make_pair(2, 2);
+    prompter.expectChoice(Prompt::Kind::Choice, "Paper Size Selection Dialog...", 1);
+    items[0].run->trigger();
+    ASSERT_EQ(pages(), 1);
+    EXPECT_TRUE(near(page(1).pixelColor(144, 4), Qt::red));
+    range.reset();
 
     // A portrait picture scaled to fit: 216 points wide at the left, the strip at the right empty.
     QFile::remove(pdf);
@@ -336,8 +353,16 @@ TEST_F(Printing, TheRealDialogsChooseThePaperAndPrint)
         QPrintDialog* dialog = nullptr;
         waitUntil([&] { return (dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) != nullptr; });
         sawDialog = dialog != nullptr;
-        if (dialog)
-            dialog->accept();
+        if (!dialog)
+            return;
+        // Where the machine has printers, the file entry is chosen as a user would.
+        auto* printers = dialog->findChild<QComboBox*>("printers");
+        auto* fileName = dialog->findChild<QLineEdit*>("filename");
+        if (printers && fileName) {
+            printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+            fileName->setText(pdf);
+        }
+        dialog->accept();
     });
     controller.printImageFileList({red}, PrintPaper::paperOptions()[2]);
     EXPECT_TRUE(sawDialog);

@@ -4,6 +4,7 @@
 #include "widgets/FileFolderChooser.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -93,9 +94,18 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
         break;
     }
     case Prompt::Kind::Choice: {
-        bool ok = false;
-        const QString item = QInputDialog::getItem(parent, p.title, p.text, p.options, p.defaultOption, false, &ok);
-        answer.choice = ok ? static_cast<int>(p.options.indexOf(item)) : Prompter::CLOSED;
+        QInputDialog dialog(parent);
+        dialog.setWindowTitle(p.title);
+        dialog.setLabelText(p.text);
+        dialog.setComboBoxItems(p.options);
+        dialog.setComboBoxEditable(false);
+        if (p.defaultOption >= 0 && p.defaultOption < p.options.size())
+            dialog.setTextValue(p.options[p.defaultOption]);
+        // Wide enough for its title, which the window frame would otherwise cut (the dialog sizes itself to
+        // its contents, so the drop-down is what is widened).
+        if (auto* combo = dialog.findChild<QComboBox*>())
+            combo->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(p.title) + 120);
+        answer.choice = dialog.exec() == QDialog::Accepted ? static_cast<int>(p.options.indexOf(dialog.textValue())) : Prompter::CLOSED;
         break;
     }
     case Prompt::Kind::Chooser: {

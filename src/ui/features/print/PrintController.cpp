@@ -26,9 +26,11 @@ namespace zentrova {
 
 namespace {
 // The print dialog of the printing service, with the printers it knows.
-bool showPrintDialog(QPrinter& printer, QWidget* parent)
+bool showPrintDialog(QPrinter& printer, QWidget* parent, int pages)
 {
     QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, pages);
+    dialog.setFromTo(1, pages);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);
     return dialog.exec() == QDialog::Accepted;
@@ -121,7 +123,11 @@ void PrintController::printImageFileList(const QStringList& files, const PrintPa
     printer.setDocName(pages.size() == 1 ? QFileInfo(pages[0]).fileName() : QStringLiteral("Zentrova pictures"));
     if (printerSetup)
         printerSetup(printer);
-    if (!printDialog(printer, parent ? parent : host.window()))
+    if (!printDialog(printer, parent ? parent : host.window(), int(pages.size())))
+        return;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) // the pages the user asked for
+        pages = pages.mid(printer.fromPage() - 1, std::max(0, printer.toPage() - printer.fromPage() + 1));
+    if (pages.isEmpty())
         return;
     // The dialog's own page settings may have replaced the sheet; the run prints on the paper chosen.
     printer.setFullPage(true);

@@ -29,8 +29,9 @@ struct PrintItems {
 class PrintController : public QObject {
     Q_OBJECT
 public:
-    // The printing service's dialog: true when the user confirms printing on the printer it was given.
-    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    // The printing service's dialog for a job of that many pages: true when the user confirms printing on
+    // the printer it was given (which then holds the user's range of pages, copies and so on).
+    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent, int pages)>;
     // Pages are drawn at the printer's resolution, but never at more pixels per inch than this: photo
     // printers gain nothing above it, and a letter page at 600 already takes 34 million pixels.
     static constexpr int MAX_PIXELS_PER_INCH = 600;
