@@ -107,8 +107,7 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
                                      "File > Import Zipfile", "File > Reorganize Archive", "Actions > Export > Export Batch",
                                      "Actions > Export > Export Selected Files", "Actions > Scaling > Rescale Batch",
                                      "Actions > Scaling > Scale Selected Files", "Actions > Rename Selected Files",
-                                     "Slide Show > Show Selected", "Slide Show > Show All", "Slide Show > Show All (auto reload)",
-                                     "Help > Full Screen Hot Keys", "Help > Slide Show Hot Keys", "popup > Export selected files",
+                                     "popup > Export selected files",
                                      "popup > Rescale selected files", "popup > Rename selected files",
                                  }));
     QStringList checked;
@@ -424,7 +423,7 @@ TEST_F(MainWindow, TheReloaderHandsTheShowTheNewestFirstAndReportsPauses)
     }
     SlidePane pane;
     SlideTimer timer(&pane, {});
-    ReloadThread reloader(*frame, frame->reloaderSlot(), [&] { return &timer; });
+    ReloadThread reloader(*frame, frame->reloaderSlot(), [&] { return std::shared_ptr<SlideTimer>(&timer, [](SlideTimer*) {}); });
     reloader.setDelay(200);
     frame->setReloader(&reloader);
     reloader.start();

@@ -18,6 +18,8 @@ public:
     virtual void setShowIndex(bool on) = 0;
     virtual void setAddCaption(const std::optional<QString>& caption) = 0;
     virtual void requestRepaint() = 0;
+    // The file that will probably be shown next: a display may decode it ahead.
+    virtual void prefetch(const QString& file) { (void)file; }
 };
 
 } // namespace zentrova

@@ -71,28 +71,43 @@ void SlideTimer::run()
         if (!usable())
             return;
         sleepMs(getDelay());
-        while (!isDone() && usable() && getPane()->isTransitioning())
+        while (!isDone() && paneTransitioning())
             sleepMs(TRANSITION_POLL);
     }
 }
 
+bool SlideTimer::paneTransitioning()
+{
+    std::lock_guard order(showing); // the pane is not taken away meanwhile
+    std::lock_guard guard(lock);
+    return pane && pane->isTransitioning();
+}
+
 void SlideTimer::show()
 {
-    std::lock_guard order(showing);
-    SlideDisplay* display;
-    std::optional<QString> file;
-    int at, total;
     {
-        std::lock_guard guard(lock);
-        display = pane;
-        at = index;
-        total = int(files.size());
-        if (at >= 0 && at < total)
-            file = files[at];
+        std::lock_guard order(showing);
+        SlideDisplay* display;
+        std::optional<QString> file, next;
+        int at, total;
+        {
+            std::lock_guard guard(lock);
+            display = pane;
+            at = index;
+            total = int(files.size());
+            if (at >= 0 && at < total) {
+                file = files[at];
+                if (total > 1)
+                    next = files[wrap(forwards ? at + 1 : at - 1)]; // the way the show travels
+            }
+        }
+        if (!display || !file)
+            return;
+        display->setFile(file, at, total);
+        if (next)
+            display->prefetch(*next);
     }
-    if (!display || !file)
-        return;
-    display->setFile(file, at, total);
+    // Outside the order lock: a listener may wait for the UI thread, whose keys take that lock.
     listeners.notify([this](ChangeListener* l) { l->stateChanged(this); });
 }
 
@@ -208,6 +223,7 @@ qint64 SlideTimer::getDelay() const
 
 void SlideTimer::setPaused(bool p)
 {
+    std::lock_guard order(showing); // the pane is not taken away meanwhile
     SlideDisplay* display;
     {
         std::lock_guard guard(lock);
@@ -297,16 +313,20 @@ void SlideTimer::removeFile(const QString& file)
         if (index >= files.size())
             index = int(files.size()) - 1;
     }
-    if (getIndexedFile())
+    if (getIndexedFile()) {
         show();
-    else if (SlideDisplay* display = getPane())
-        display->setFile(std::nullopt); // the list is empty now; the loop ends on its next look
+    } else {
+        std::lock_guard order(showing);
+        if (SlideDisplay* display = getPane())
+            display->setFile(std::nullopt); // the list is empty now; the loop ends on its next look
+    }
     std::lock_guard guard(lock);
     paused = wasPaused;
 }
 
 void SlideTimer::setPane(SlideDisplay* p)
 {
+    std::lock_guard order(showing); // once it returns, no show uses the old pane
     std::lock_guard guard(lock);
     pane = p;
 }

@@ -69,6 +69,7 @@ protected:
 
 private:
     void show();            // shows the file at the index and notifies; callers hold no lock
+    bool paneTransitioning();
     void sleepMs(qint64 ms);
     int wrap(int value) const; // value modulo the list's length; callers hold the lock
 

@@ -6,6 +6,7 @@
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
 #include "features/print/PrintController.h"
+#include "features/slideshow/SlideShowController.h"
 
 #include <QList>
 #include <QString>
@@ -91,6 +92,11 @@ struct MainMenus {
     FilterItems filterItems() const { return {bar, jmTableFilters, jmiAddTableFilter, jmiRemoveSelectedFilters, jmiRemoveUnselectedFilters}; }
     FileCommandItems fileCommandItems() const { return {rotate, popupRotate, jpmiDeleteSelected}; }
     AlbumItems albumItems() const { return {jmAddAlbumTag, jpmiNewAlbumTag, jmRemoveAlbumTag, jmiGetTagsFromLoadedFiles}; }
+    SlideShowItems slideShowItems() const
+    {
+        return {jmiShowSelected, jmiShowAll, jmiShowAllAutoReload, jckbmiUseTransitions, slideDelays, reloadIntervals,
+                jmiSlideShowHotKeys, jmiFullScreenHotKeys};
+    }
     PrintItems printItems() const { return {jmiPrintSelectedFiles, jpmiPrintSelected, jmiPrintPreviewSelected}; }
     std::array<BatchItems, 3> batchItems() const
     {

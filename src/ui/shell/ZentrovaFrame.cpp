@@ -5,6 +5,7 @@
 #include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/print/PrintController.h"
+#include "features/slideshow/SlideShowController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
 #include "features/slideshow/ReloadThread.h"
@@ -98,7 +99,12 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
         v.jtpFileViews->setTabEnabled(i, false);
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
-    loads = std::make_unique<CatalogueLoads>(v, *table, albumRegistry, *progressWindow, [this](bool on) { setBusy(on); },
+    loads = std::make_unique<CatalogueLoads>(v, *table, albumRegistry, *progressWindow,
+                                             [this](bool on) {
+                                                 setBusy(on);
+                                                 if (slideShowController) // a show's pane waits with the window
+                                                     slideShowController->setLoading(on);
+                                             },
                                              [this] { relocateDivider(); },
                                              [this](const QString& text) {
                                                  onUiThread(this, [this, text] { ask->showMessage(MessageType::Warning, QStringLiteral("Message"), text); });
@@ -122,6 +128,8 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     connectAlbumFileList();
     printController = std::make_unique<PrintController>(*this, m.printItems());
     batchController = std::make_unique<BatchController>(*this, m.batchItems(), *printController);
+    slideShowController = std::make_unique<SlideShowController>(*this, m.slideShowItems(), SlideShowViews{v.fileTable, v.albumFileList, v.dateTree},
+                                                                *batchController, *printController, reloaders, [this] { return reloadInterval; });
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -140,6 +148,7 @@ ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
     albumsController->waitForRuns();
+    slideShowController.reset(); // its show and reloader end before the loads they use
     imagePanel->stop();       // no new reading of a picture starts
     jobRunner.waitForAll();   // no worker outlives what it uses (the readings use the panel)
     loads.reset();            // the running load ends, the waiting ones are dropped

@@ -25,6 +25,7 @@ namespace zentrova {
 class AlbumsController;
 class BatchController;
 class PrintController;
+class SlideShowController;
 class CatalogueLoads;
 class FileCommandsController;
 class FileTableModel;
@@ -72,6 +73,7 @@ public:
     AlbumsController& albums() { return *albumsController; }
     PrintController& printing() { return *printController; }
     BatchController& batches() { return *batchController; }
+    SlideShowController& slideShows() { return *slideShowController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -153,6 +155,7 @@ private:
     std::unique_ptr<AlbumsController> albumsController;
     std::unique_ptr<PrintController> printController;
     std::unique_ptr<BatchController> batchController;
+    std::unique_ptr<SlideShowController> slideShowController;
 };
 
 } // namespace zentrova

@@ -32,6 +32,9 @@ FileTable::FileTable(QWidget* parent) : QTableView(parent)
 
     addViewAction(this, "deleteFilesConfirmed", {QKeySequence(Qt::Key_Delete)}, [this] { deleleSeleted(true); }, Qt::WidgetShortcut);
     addViewAction(this, "deleteFiles", {QKeySequence(Qt::SHIFT | Qt::Key_Delete)}, [this] { deleleSeleted(false); }, Qt::WidgetShortcut);
+    addViewAction(this, "goFullScreenTable",
+                  {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)},
+                  [this] { emit fullScreenRequested(); }, Qt::WidgetShortcut);
 }
 
 void FileTable::mousePressEvent(QMouseEvent* event)
@@ -41,6 +44,15 @@ void FileTable::mousePressEvent(QMouseEvent* event)
         return;
     }
     QTableView::mousePressEvent(event);
+}
+
+void FileTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid()) {
+        emit fullScreenRequested();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
 }
 
 void FileTable::fitRowHeight()

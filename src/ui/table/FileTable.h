@@ -48,10 +48,13 @@ public:
 signals:
     // A press with any button but the first: the window opens the views' popup there.
     void popupRequested(const QPoint& globalPosition);
+    // Enter or a double click on a row: the full-screen viewer on the selected file.
+    void fullScreenRequested();
 
 protected:
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void fitRowHeight();

@@ -188,17 +188,17 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     }
     // Decoded at the size it is shown: the largest reduction that still covers the pane (a 1:1 zoom
     // decodes the pressed region from the file).
-    QSize box;
-    {
-        std::lock_guard guard(lock);
-        box = s.paneSize;
-    }
-    if (box.isEmpty())
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            box = screen->size() * screen->devicePixelRatio();
+    const QSize box = decodeBox();
     QString error;
     QSize full;
-    const QImage image = ImageIO::read(*file, &error, box, &full, 1.0); // just covering the pane
+    QImage image;
+    if (std::optional<DecodeAhead::Result> decoded = ahead.take(*file, box)) {
+        image = std::move(decoded->image);
+        full = decoded->fullSize;
+        error = decoded->error;
+    } else {
+        image = ImageIO::read(*file, &error, box, &full, 1.0); // just covering the pane
+    }
     if (image.isNull()) {
         {
             std::lock_guard guard(lock);
@@ -232,6 +232,24 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
     if (full.isValid() && full != image.size())
         prepareZoom(*file, full);
     return full.isValid() ? full : image.size();
+}
+
+QSize SlidePane::decodeBox() const
+{
+    QSize box;
+    {
+        std::lock_guard guard(lock);
+        box = s.paneSize;
+    }
+    if (box.isEmpty())
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            box = screen->size() * screen->devicePixelRatio();
+    return box;
+}
+
+void SlidePane::prefetch(const QString& file)
+{
+    ahead.request(file, decodeBox());
 }
 
 void SlidePane::startTransition()

@@ -4,6 +4,7 @@
 #include "event/ChangeListener.h"
 #include "event/ListenerList.h"
 #include "event/SlideDisplay.h"
+#include "image/DecodeAhead.h"
 #include "image/SlideGeometry.h"
 
 #include <QColor>
@@ -67,6 +68,8 @@ public:
     void setBusy(bool busy) override;
     void setWaiting(bool waiting);
     void requestRepaint() override;
+    // Decodes the file on a worker for the pane's size, so showing it next takes no decode.
+    void prefetch(const QString& file) override;
 
     void addChangeListener(ChangeListener* l) { listeners.add(l); }
     void removeChangeListener(ChangeListener* l) { listeners.remove(l); }
@@ -112,6 +115,8 @@ private:
         quint64 generation = 0; // one per setFile: a worker of an older one leaves the state alone
     };
     void startTransition();
+    // The box a picture is decoded for: the pane's device pixels, or the screen's before it is laid out.
+    QSize decodeBox() const;
     // That part of the picture at 1:1 (decoded from the file when the pane shows a reduced picture).
     QImage pictureRegion(const QRect& region) const;
     void stopWorker();
@@ -136,6 +141,7 @@ private:
     std::atomic<bool> indexerCancel{false};
     std::function<void(float)> frameObserver; // guarded by lock
     ListenerList<ChangeListener> listeners;
+    DecodeAhead ahead;
 };
 
 } // namespace zentrova

@@ -10,7 +10,7 @@
 
 namespace zentrova {
 
-ReloadThread::ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<SlideTimer*()> timer, QObject* parent)
+ReloadThread::ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<std::shared_ptr<SlideTimer>()> timer, QObject* parent)
     : QThread(parent), host(host), slot(slot), timer(std::move(timer))
 {
     setObjectName(QStringLiteral("ReloadThread"));
@@ -52,7 +52,7 @@ void ReloadThread::run()
             return;
         if (!paused) {
             reloadNewestFirst();
-            if (SlideTimer* t = timer())
+            if (const std::shared_ptr<SlideTimer> t = timer())
                 t->setFiles(host.catalogue().getFileList());
         }
         for (counter = 0; counter < interval && !done; counter += STEP_MS)

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 namespace zentrova {
 
@@ -22,7 +23,7 @@ public:
     static constexpr int STEP_MS = 100;
 
     // Reloads through the host while the slot names it and the show's timer exists.
-    ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<SlideTimer*()> timer, QObject* parent = nullptr);
+    ReloadThread(FeatureHost& host, ReloaderSlot& slot, std::function<std::shared_ptr<SlideTimer>()> timer, QObject* parent = nullptr);
     ~ReloadThread() override;
     void setPaused(bool paused);
     bool isPaused() const { return paused; }
@@ -38,7 +39,7 @@ private:
     void reloadNewestFirst();
     FeatureHost& host;
     ReloaderSlot& slot;
-    std::function<SlideTimer*()> timer;
+    std::function<std::shared_ptr<SlideTimer>()> timer;
     std::atomic<bool> done{false};
     std::atomic<bool> paused{false};
     std::atomic<qint64> interval{60000};
