@@ -37,6 +37,13 @@ private:
     std::function<void()> fn;
 };
 
+// Back from iconified to what it was before (a maximized window stays maximized).
+void restore(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+}
+
 QList<QKeySequence> keys(std::initializer_list<QKeySequence> list)
 {
     return QList<QKeySequence>(list);
@@ -469,7 +476,7 @@ void SlideShowController::selectorShowFullScreen(SelectableFileList* list, QWidg
     QPointer<QWidget> from(view);
     ViewerWindow* w = openViewer(*selected, [this, from] {
         if (QWidget* main = host.window()) {
-            main->showNormal();
+            restore(main);
             main->raise();
             main->activateWindow();
         }
@@ -518,7 +525,7 @@ void SlideShowController::fileTreeShowFullScreen(FileTree* tree)
     QPointer<FileTree> from(tree);
     ViewerWindow* w = openViewer(*selected, [this, from] {
         if (QWidget* main = host.window())
-            main->showNormal();
+            restore(main);
         if (from)
             from->setFocus();
     });
