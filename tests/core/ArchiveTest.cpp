@@ -154,7 +154,7 @@ TEST(ZipStream, RoundTripsEntryCountsDirectoriesAndNames)
         for (int i = 0; i < items.size(); ++i) {
             EXPECT_EQ(r.items[i].name, items[i].name);
             EXPECT_EQ(r.items[i].data, items[i].data) << i;
-            EXPECT_EQ(r.extras[i], QByteArray::number(items.size()));
+            EXPECT_EQ(r.extras[i], ZipStreamWriter::countExtra(items.size()));
         }
         if (count > 0) {
             EXPECT_EQ(ZipExtra::countOf(r.extras.first()), items.size());
@@ -211,7 +211,8 @@ TEST(ZipStream, LayoutAsTheFormatSays)
     EXPECT_TRUE(zip.contains(QByteArray("PK\x07\x08", 4)));
     EXPECT_TRUE(zip.contains(QByteArray("PK\x01\x02", 4)));
     const qsizetype central = zip.indexOf(QByteArray("PK\x01\x02", 4));
-    EXPECT_EQ(zip.mid(central + 46, 7), "a.jpg12") << "the same extra field in the central directory";
+    EXPECT_EQ(zip.mid(central + 30, 2), QByteArray(2, '\0')) << "no bare digits in the central directory";
+    EXPECT_EQ(zip.mid(central + 46, 7), "a.jpgPK");
 
     MemorySink sink;
     ZipStreamWriter writer(sink);
@@ -227,7 +228,10 @@ TEST(ZipStream, IndependentReadersAcceptOurArchives)
     QList<Item> items = sampleItems(12);
     items.append(Item{"folder/", {}});
     items.append(Item{QStringLiteral("Fotos/été.jpg"), "x"});
-    const QString path = home.write("ours.zip", writeArchive(items, ZipStreamWriter::countExtra(items.size())));
+    // A count of four digits or more reads as a tagged record header to a reader that parses extra fields.
+    for (const QByteArray& count : {ZipStreamWriter::countExtra(items.size()), ZipStreamWriter::countExtra(1000)}) {
+    SCOPED_TRACE(count.toStdString());
+    const QString path = home.write("ours" + count + ".zip", writeArchive(items, count));
     QString out;
     if (hasTool("unzip")) {
         EXPECT_EQ(run("unzip", {"-t", path}, &out), 0) << out.toStdString();
@@ -242,6 +246,7 @@ TEST(ZipStream, IndependentReadersAcceptOurArchives)
             std::printf("%s\n", qPrintable(out));
         EXPECT_TRUE(status == 0 || status == 1) << out.toStdString();
         EXPECT_TRUE(out.contains("Files: 13") || out.contains("Everything is Ok")) << out.toStdString();
+    }
     }
 }
 
@@ -400,6 +405,12 @@ TEST(ZipExtra, CountOfTheFirstExtraField)
     EXPECT_EQ(ZipExtra::countOf(QByteArray("UT\x05\x00\x03\x10\x20\x30\x40", 9)), 0);
     EXPECT_EQ(ZipExtra::countOf("12a"), 0);
     EXPECT_EQ(ZipExtra::countOf("99999999999999999999"), 0);
+    // From four digits on the count travels in our own record, which readers can pass over.
+    EXPECT_EQ(ZipStreamWriter::countExtra(999), "999");
+    const QByteArray thousands = ZipStreamWriter::countExtra(12345);
+    EXPECT_EQ(thousands, QByteArray("tz\x05\x00" "12345", 9));
+    EXPECT_EQ(ZipExtra::countOf(thousands), 12345);
+    EXPECT_EQ(ZipExtra::countOf(QByteArray("UT\x01\x00\x03", 5) + thousands), 12345) << "among other records";
 }
 
 TEST(ArchiveMarker, Recognition)

@@ -308,17 +308,36 @@ qint64 ZipStreamReader::read(char* buffer, qint64 maximum, QString* error)
     return d->readData(buffer, maximum, error);
 }
 
-qint64 ZipExtra::countOf(const QByteArray& extra)
+namespace {
+qint64 digitsOf(const QByteArray& digits)
 {
-    if (extra.isEmpty() || extra.size() > 18)
-        return 0;
+    if (digits.isEmpty() || digits.size() > 18)
+        return -1;
     qint64 n = 0;
-    for (char c : extra) {
+    for (char c : digits) {
         if (c < '0' || c > '9')
-            return 0;
+            return -1;
         n = n * 10 + (c - '0');
     }
     return n;
+}
+} // namespace
+
+qint64 ZipExtra::countOf(const QByteArray& extra)
+{
+    if (const qint64 bare = digitsOf(extra); bare >= 0)
+        return bare;
+    // Tagged records: the count's own record, when there is one.
+    for (qsizetype at = 0; at + 4 <= extra.size();) {
+        const std::uint16_t id = ZipFormat::get16(extra.constData() + at);
+        const std::uint16_t length = ZipFormat::get16(extra.constData() + at + 2);
+        if (at + 4 + length > extra.size())
+            break;
+        if (id == COUNT_RECORD)
+            return std::max<qint64>(0, digitsOf(extra.mid(at + 4, length)));
+        at += 4 + length;
+    }
+    return 0;
 }
 
 bool ArchiveMarker::isEncrypted(const QByteArray& head)

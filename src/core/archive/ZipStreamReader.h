@@ -45,8 +45,11 @@ private:
 };
 
 namespace ZipExtra {
-// The import's progress total from the first entry's extra field: its bytes as a decimal number, 0 when
-// empty. A field that is not bare digits (the tagged records other ZIP tools write) counts as unknown: 0.
+// Our own extra record holding the count as decimal digits, for counts of four digits or more: bare digits
+// that long would read as a broken record header to every reader that parses extra fields.
+inline constexpr std::uint16_t COUNT_RECORD = 0x7a74;
+// The import's progress total from the first entry's extra field: bare decimal digits, or our count record;
+// 0 when empty. Other tagged records (what other ZIP tools write) count as unknown: 0.
 qint64 countOf(const QByteArray& extra);
 } // namespace ZipExtra
 

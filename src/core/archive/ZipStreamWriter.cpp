@@ -1,6 +1,7 @@
 #include "archive/ZipStreamWriter.h"
 
 #include "archive/ZipFormat.h"
+#include "archive/ZipStreamReader.h"
 
 #include <zlib.h>
 
@@ -35,7 +36,13 @@ ZipStreamWriter::~ZipStreamWriter() = default;
 
 QByteArray ZipStreamWriter::countExtra(qint64 count)
 {
-    return QByteArray::number(count);
+    const QByteArray digits = QByteArray::number(count);
+    if (digits.size() < 4)
+        return digits; // shorter than a record header: every reader passes over it
+    QByteArray record;
+    put16(record, ZipExtra::COUNT_RECORD);
+    put16(record, static_cast<std::uint32_t>(digits.size()));
+    return record + digits;
 }
 
 bool ZipStreamWriter::put(const char* data, qint64 size, QString* error)
@@ -162,9 +169,9 @@ bool ZipStreamWriter::closeEntry(QString* error)
         return false;
     open = false;
     const Entry& e = entries.last();
-    if (e.size > 0xffffffffLL || e.compressed > 0xffffffffLL || offset > 0xffffffffLL) {
+    if (e.size >= 0xffffffffLL || e.compressed >= 0xffffffffLL) {
         if (error)
-            *error = QStringLiteral("archive too large (entries and archives are limited to 4 GB)");
+            *error = QStringLiteral("entry too large (an entry is limited to 4 GB): ") + QString::fromUtf8(e.name);
         return false;
     }
     QByteArray d;
@@ -181,17 +188,26 @@ bool ZipStreamWriter::finish(QString* error)
         return true;
     if (!closeEntry(error))
         return false;
-    if (entries.size() > 0xffff) {
-        if (error)
-            *error = QStringLiteral("too many entries for one archive (at most 65535)");
-        return false;
-    }
+    // Past 4 GB or 65,535 entries the Zip64 records carry what the classic fields cannot. The central
+    // records hold no bare-digit count (readers parse central extra fields as tagged records; the import
+    // reads the count from the local headers), only a Zip64 record with the offset where it is needed.
+    constexpr qint64 MAX32 = 0xffffffffLL;
     const qint64 start = offset;
+    bool anyZip64 = false;
     QByteArray c;
     for (const Entry& e : entries) {
+        const bool far = e.offset >= MAX32;
+        anyZip64 = anyZip64 || far;
+        QByteArray extra;
+        if (far) {
+            put16(extra, 0x0001);
+            put16(extra, 8);
+            put32(extra, static_cast<std::uint32_t>(e.offset & MAX32));
+            put32(extra, static_cast<std::uint32_t>(e.offset >> 32));
+        }
         put32(c, CENTRAL_SIGNATURE);
-        put16(c, (3 << 8) | 20); // made on Unix, version 2.0
-        put16(c, 20);
+        put16(c, (3 << 8) | (far ? 45 : 20)); // made on Unix
+        put16(c, far ? 45 : 20);
         put16(c, e.flags);
         put16(c, DEFLATED);
         put32(c, e.dosTime);
@@ -199,14 +215,14 @@ bool ZipStreamWriter::finish(QString* error)
         put32(c, static_cast<std::uint32_t>(e.compressed));
         put32(c, static_cast<std::uint32_t>(e.size));
         put16(c, static_cast<std::uint32_t>(e.name.size()));
-        put16(c, static_cast<std::uint32_t>(e.extra.size()));
+        put16(c, static_cast<std::uint32_t>(extra.size()));
         put16(c, 0); // comment
         put16(c, 0); // disk
         put16(c, 0); // internal attributes
         put32(c, e.directory ? ((040755u << 16) | 0x10) : (0100644u << 16));
-        put32(c, static_cast<std::uint32_t>(e.offset));
+        put32(c, static_cast<std::uint32_t>(far ? MAX32 : e.offset));
         c += e.name;
-        c += e.extra;
+        c += extra;
         if (c.size() >= 64 * 1024) {
             if (!put(c.constData(), c.size(), error))
                 return false;
@@ -214,13 +230,33 @@ bool ZipStreamWriter::finish(QString* error)
         }
     }
     const qint64 size = offset + c.size() - start;
+    const qint64 count = entries.size();
+    if (anyZip64 || count >= 0xffff || start >= MAX32 || size >= MAX32) {
+        const qint64 record = offset + c.size();
+        put32(c, 0x06064b50); // Zip64 end of central directory
+        put32(c, 44);
+        put32(c, 0);
+        put16(c, (3 << 8) | 45);
+        put16(c, 45);
+        put32(c, 0);
+        put32(c, 0);
+        for (qint64 v : {count, count, size, start}) {
+            put32(c, static_cast<std::uint32_t>(v & MAX32));
+            put32(c, static_cast<std::uint32_t>(v >> 32));
+        }
+        put32(c, 0x07064b50); // its locator
+        put32(c, 0);
+        put32(c, static_cast<std::uint32_t>(record & MAX32));
+        put32(c, static_cast<std::uint32_t>(record >> 32));
+        put32(c, 1);
+    }
     put32(c, END_SIGNATURE);
     put16(c, 0);
     put16(c, 0);
-    put16(c, static_cast<std::uint32_t>(entries.size()));
-    put16(c, static_cast<std::uint32_t>(entries.size()));
-    put32(c, static_cast<std::uint32_t>(size));
-    put32(c, static_cast<std::uint32_t>(start));
+    put16(c, static_cast<std::uint32_t>(std::min<qint64>(count, 0xffff)));
+    put16(c, static_cast<std::uint32_t>(std::min<qint64>(count, 0xffff)));
+    put32(c, static_cast<std::uint32_t>(std::min(size, MAX32)));
+    put32(c, static_cast<std::uint32_t>(std::min(start, MAX32)));
     put16(c, 0);
     if (!put(c.constData(), c.size(), error))
         return false;

@@ -15,7 +15,9 @@ namespace zentrova {
 // Writes a ZIP archive front to back into any sink, never seeking: each entry is a local header with
 // general-purpose bit 3 set, its deflated data (method 8, default level) and a data descriptor; the central
 // directory and the end record come last. Entry names are taken as given and flagged UTF-8 when not ASCII;
-// a name ending in "/" is a directory entry without data. The extra field is written exactly as given.
+// a name ending in "/" is a directory entry without data. The extra field is written exactly as given in
+// the local header; the central directory carries only what the format needs (Zip64 records past 4 GB).
+// Archives past 4 GB or 65,535 entries get Zip64 end records; a single entry stays below 4 GB.
 class ZipStreamWriter {
 public:
     explicit ZipStreamWriter(ByteSink& sink);
@@ -28,7 +30,8 @@ public:
     // Closes an open entry, writes the central directory and the end record, and finishes the sink.
     bool finish(QString* error);
 
-    // The extra field the export writes: the number as bare decimal ASCII digits.
+    // The extra field the export writes: the number as bare decimal ASCII digits below 1,000, and from
+    // four digits on the same digits inside our count record (see ZipExtra::COUNT_RECORD).
     static QByteArray countExtra(qint64 count);
 
 private:
