@@ -138,6 +138,58 @@ bool AtomicFile::commit(QString* error, bool replaceExisting)
     return true;
 }
 
+QString AtomicFile::numberedName(const QString& fileName, int k)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString suffix = QLatin1Char('_') + QString::number(k);
+    return dot < 0 ? fileName + suffix : fileName.left(dot) + suffix + fileName.mid(dot);
+}
+
+bool AtomicFile::commitFree(QString* committed, QString* error)
+{
+    if (fd < 0) {
+        if (error)
+            *error = QStringLiteral("File not open: ") + resolved;
+        return false;
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        const int e = errno;
+        fd = -1;
+        if (error)
+            *error = systemErrorText(tempPath, e);
+        abort();
+        return false;
+    }
+    fd = -1;
+    const QFileInfo info(resolved);
+    const QByteArray from = QFile::encodeName(tempPath);
+    for (int k = -1; k < 100000; ++k) {
+        const QString target = k < 0 ? resolved : info.absolutePath() + QLatin1Char('/') + numberedName(info.fileName(), k);
+        if (renameNoReplace(from, QFile::encodeName(target)) == 0) {
+            tempPath.clear();
+            resolved = target;
+            if (committed)
+                *committed = target;
+            const int dfd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+            if (dfd >= 0) {
+                ::fsync(dfd);
+                ::close(dfd);
+            }
+            return true;
+        }
+        if (errno != EEXIST) {
+            if (error)
+                *error = systemErrorText(target, errno);
+            abort();
+            return false;
+        }
+    }
+    if (error)
+        *error = QStringLiteral("No free name for ") + resolved;
+    abort();
+    return false;
+}
+
 void AtomicFile::abort()
 {
     if (fd >= 0) {

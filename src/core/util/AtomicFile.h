@@ -22,6 +22,11 @@ public:
     bool write(const QByteArray& data, QString* error = nullptr) { return write(data.constData(), data.size(), error); }
     // With replaceExisting false an existing target is never replaced: the commit fails instead.
     bool commit(QString* error = nullptr, bool replaceExisting = true);
+    // Commits without replacing anything: under the target's name when it is free, otherwise under the first
+    // free one of base_0.ext, base_1.ext ... (the path taken in *committed).
+    bool commitFree(QString* committed, QString* error = nullptr);
+    // The names commitFree tries after the target's own: base + "_" + k + extension ("README" → "README_0").
+    static QString numberedName(const QString& fileName, int k);
     void abort();
 
     QString targetPath() const { return resolved; }
