@@ -1,6 +1,8 @@
 // Rewrites the pictures named on its command line for ever, the way the organizer does: album names added
 // and removed, dates stamped, quarter turns. The crash test kills it at random moments and then checks
-// that every picture is whole. Prints "ready" once it has started writing.
+// that every picture is whole. Prints "ready" once it has started writing. With --export, one export that
+// deletes its sources, the way the organizer runs it.
+#include "archive/ExportJob.h"
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/ImageProcessor.h"
@@ -17,6 +19,29 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList files = app.arguments().mid(1);
+    if (files.value(0) == QLatin1String("--export") || files.value(0) == QLatin1String("--export-loose")) {
+        // One export with "Delete source files after exporting": --export <folder> <root> files...
+        struct Quiet : ArchiveProgress {
+            void progress(qint64, qint64) override {}
+            void indeterminate() override {}
+            void text(const QString&) override {}
+            void failure(const QString&) override {}
+        } quiet;
+        ExportRequest request;
+        const bool archive = files.takeFirst() == QLatin1String("--export");
+        request.exportDir = files.takeFirst();
+        request.rootdir = files.takeFirst();
+        request.files = files;
+        if (archive)
+            request.zipFileName = QStringLiteral("export.zip");
+        std::printf("ready\n");
+        std::fflush(stdout);
+        const ExportResult result = archive ? Export::writeArchive(request, quiet) : Export::copyLoose(request, quiet);
+        if (result.completed)
+            Export::deleteSourceFiles(files, result.failed);
+        std::printf("done\n");
+        return 0;
+    }
     if (files.value(0) == QLatin1String("--albums")) {
         // Whole runs of tagging and untagging, as the album commands do them.
         files.removeFirst();
