@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+
 namespace zentrova::test {
 
 // A host for one feature's controller: a real catalogue, the scripted prompter, real jobs; catalogue changes
@@ -23,7 +25,9 @@ public:
     QList<QStringList> reloads; // the changed files of each reload asked for (empty: a plain reload)
     QList<QStringList> loads;
     QStringList errors;
-    int busy = 0;
+    std::atomic<int> busy{0};
+    QString root;
+    int fileViews = 0;
     FileTableModel table;
     QWidget widget;
 
@@ -36,6 +40,9 @@ public:
     void changeCatalogue(std::function<void()> change) override { change(); }
     void reload(const QStringList& changed = {}) override { reloads << changed; }
     QStringList getLastLoad() const override { return lastLoad; }
+    QString rootDir() const override { return root; }
+    void setRootDir(const QString& folder) override { root = folder; }
+    void showFileView() override { ++fileViews; }
     void loadFiles(const QStringList& paths, bool) override
     {
         loads << paths;

@@ -104,10 +104,8 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
 {
     MainMenus& m = frame->menus();
     EXPECT_EQ(m.disabledItems(), (QStringList{
-                                     "File > Import Zipfile", "File > Reorganize Archive", "Actions > Export > Export Batch",
-                                     "Actions > Export > Export Selected Files", "Actions > Scaling > Rescale Batch",
+                                     "File > Reorganize Archive", "Actions > Scaling > Rescale Batch",
                                      "Actions > Scaling > Scale Selected Files", "Actions > Rename Selected Files",
-                                     "popup > Export selected files",
                                      "popup > Rescale selected files", "popup > Rename selected files",
                                  }));
     QStringList checked;

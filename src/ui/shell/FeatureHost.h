@@ -31,6 +31,11 @@ public:
     // The last load again: with changed files they end up selected; without, order and selection stay.
     virtual void reload(const QStringList& changed = {}) = 0;
     virtual QStringList getLastLoad() const = 0;
+    // The folder the current load started from (entry names of an export are relative to it).
+    virtual QString rootDir() const = 0;
+    virtual void setRootDir(const QString& folder) = 0;
+    // Brings the "File View" tab to the front.
+    virtual void showFileView() = 0;
     virtual void loadFiles(const QStringList& paths, bool sort) = 0;
     // Blocks a worker until every queued load has ended (never call it on the UI thread).
     virtual void waitForLoadsToEnd() const = 0;

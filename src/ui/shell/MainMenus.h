@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/albums/AlbumsController.h"
+#include "features/archive/ArchiveController.h"
 #include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
@@ -97,6 +98,7 @@ struct MainMenus {
         return {jmiShowSelected, jmiShowAll, jmiShowAllAutoReload, jckbmiUseTransitions, slideDelays, reloadIntervals,
                 jmiSlideShowHotKeys, jmiFullScreenHotKeys};
     }
+    ArchiveItems archiveItems() const { return {jmiExportSelectedFiles, jpmiExportSelected, jmiImportZipfile}; }
     PrintItems printItems() const { return {jmiPrintSelectedFiles, jpmiPrintSelected, jmiPrintPreviewSelected}; }
     std::array<BatchItems, 3> batchItems() const
     {

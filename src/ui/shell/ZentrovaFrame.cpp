@@ -1,6 +1,7 @@
 #include "shell/ZentrovaFrame.h"
 
 #include "features/albums/AlbumWidgets.h"
+#include "features/archive/ArchiveController.h"
 
 #include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
@@ -130,6 +131,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     batchController = std::make_unique<BatchController>(*this, m.batchItems(), *printController);
     slideShowController = std::make_unique<SlideShowController>(*this, m.slideShowItems(), SlideShowViews{v.fileTable, v.albumFileList, v.dateTree},
                                                                 *batchController, *printController, reloaders, [this] { return reloadInterval; });
+    archiveController = std::make_unique<ArchiveController>(*this, m.archiveItems(), *batchController, props);
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -285,6 +287,7 @@ QStringList ZentrovaFrame::currentViewSelection() const
 void ZentrovaFrame::changeCatalogue(std::function<void()> change) { loads->changeCatalogue(std::move(change)); }
 void ZentrovaFrame::reload(const QStringList& changed) { loads->reload(changed); }
 QStringList ZentrovaFrame::getLastLoad() const { return loads->getLastLoad(); }
+void ZentrovaFrame::showFileView() { v.jtpFileViews->setCurrentIndex(MainViews::FILE_VIEW); }
 void ZentrovaFrame::waitForLoads() { loads->waitForLoads(); }
 void ZentrovaFrame::waitForLoadsToEnd() const { loads->waitForLoadsToEnd(); }
 

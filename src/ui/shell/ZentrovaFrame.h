@@ -23,6 +23,7 @@
 namespace zentrova {
 
 class AlbumsController;
+class ArchiveController;
 class BatchController;
 class PrintController;
 class SlideShowController;
@@ -74,6 +75,7 @@ public:
     PrintController& printing() { return *printController; }
     BatchController& batches() { return *batchController; }
     SlideShowController& slideShows() { return *slideShowController; }
+    ArchiveController& archives() { return *archiveController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -103,6 +105,9 @@ public:
     void changeCatalogue(std::function<void()> change) override;
     void reload(const QStringList& changed = {}) override;
     QStringList getLastLoad() const override;
+    QString rootDir() const override { return root; }
+    void setRootDir(const QString& folder) override { root = folder; }
+    void showFileView() override;
     void loadFiles(const QStringList& paths, bool sort) override { loadFiles(paths, {}, sort); }
     void waitForLoadsToEnd() const override;
     Prompter& prompter() override { return *ask; }
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<PrintController> printController;
     std::unique_ptr<BatchController> batchController;
     std::unique_ptr<SlideShowController> slideShowController;
+    std::unique_ptr<ArchiveController> archiveController;
 };
 
 } // namespace zentrova

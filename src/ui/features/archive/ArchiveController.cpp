@@ -1,0 +1,249 @@
+#include "features/archive/ArchiveController.h"
+
+#include "archive/ImportJob.h"
+#include "archive/PbeCipher.h"
+#include "archive/ZipStreamReader.h"
+#include "features/batch/BatchController.h"
+#include "shell/FeatureHost.h"
+#include "thread/JobRunner.h"
+#include "util/AppPaths.h"
+#include "util/MainSettings.h"
+#include "util/Prompter.h"
+#include "widgets/FileIndexProgressBar.h"
+#include "widgets/UiThread.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace zentrova {
+
+// Shown at once; every call from the worker is posted to the UI thread, never waited for. The window is
+// shared with the posted work, which may run after this object is gone.
+class ArchiveController::WindowProgress : public ArchiveProgress {
+public:
+    WindowProgress(FeatureHost& host, QObject* guard) : host(host), guard(guard)
+    {
+        auto slot = window;
+        QWidget* owner = host.window();
+        onUiThread(guard, [slot, owner] {
+            auto* w = new FileIndexProgressBar(owner);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->setProgress(0, 0);
+            w->show();
+            *slot = w;
+        });
+    }
+    ~WindowProgress() override
+    {
+        post([](FileIndexProgressBar* w) { w->close(); });
+    }
+    void progress(qint64 done, qint64 total) override
+    {
+        post([done, total](FileIndexProgressBar* w) { w->setProgress(int(done), int(total)); });
+    }
+    void indeterminate() override
+    {
+        post([](FileIndexProgressBar* w) { w->setIndeterminate(true); });
+    }
+    void text(const QString& line) override
+    {
+        post([line](FileIndexProgressBar* w) { w->setString(line); });
+    }
+    void failure(const QString& message) override { host.handleException(message); }
+
+private:
+    void post(std::function<void(FileIndexProgressBar*)> act)
+    {
+        onUiThread(guard, [slot = window, act = std::move(act)] {
+            if (*slot)
+                act(*slot);
+        });
+    }
+    FeatureHost& host;
+    QObject* guard;
+    std::shared_ptr<QPointer<FileIndexProgressBar>> window = std::make_shared<QPointer<FileIndexProgressBar>>();
+};
+
+ArchiveController::ArchiveController(FeatureHost& h, const ArchiveItems& items, BatchController& batches, MainSettings& s)
+    : host(h), settings(s)
+{
+    askOptions = [this] {
+        return ExportOptionsDialog::ask(host.window(), host.prompter(), [this] {
+            return Export::defaultArchiveName(host.getLastLoad(), QDateTime::currentDateTime());
+        });
+    };
+    for (QAction* a : {items.exportSelected, items.popupExportSelected}) {
+        if (!a)
+            continue;
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, &ArchiveController::jpmiExportSelected_actionPerformed);
+    }
+    if (items.importZip) {
+        items.importZip->setEnabled(true);
+        connect(items.importZip, &QAction::triggered, this, &ArchiveController::jmiImportZip_actionPerformed);
+    }
+    batches.setConsumer(Batches::EXPORT, [this](const QStringList& files) { exportFiles(files); });
+}
+
+void ArchiveController::waitForJobs()
+{
+    while (running.load() > 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents();
+}
+
+void ArchiveController::jpmiExportSelected_actionPerformed()
+{
+    const QStringList selected = host.currentViewSelection();
+    if (selected.isEmpty()) {
+        host.showNoSelectionMadeDialog();
+        return;
+    }
+    exportFiles(selected);
+}
+
+void ArchiveController::exportFiles(const QStringList& files)
+{
+    const std::optional<ExportOptions> options = askOptions();
+    if (!options)
+        return;
+    std::optional<QString> name = options->zipFileName;
+    if (name && !name->toLower().endsWith(QStringLiteral(".zip")))
+        *name += QStringLiteral(".zip");
+    ChooserRequest request;
+    request.title = QStringLiteral("Choose Export Directory");
+    request.mode = ChooserMode::Folders;
+    request.startFolder = settings.valueOr(MainSettings::LASTEXPORTDIR, QDir::homePath());
+    const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
+    if (!chosen || chosen->files.isEmpty())
+        return;
+    const QString folder = QFileInfo(chosen->files.first()).absoluteFilePath();
+    settings.setValue(MainSettings::LASTEXPORTDIR, folder);
+    writeExport(files, name, options->passPhrase, folder, options->deleteSourceFiles);
+}
+
+void ArchiveController::writeExport(const QStringList& files, const std::optional<QString>& zipFileName, const std::optional<QString>& passPhrase,
+                                    const QString& exportDir, bool deleteSources)
+{
+    if (!QDir().mkpath(exportDir)) {
+        host.prompter().showMessage(MessageType::Error, QStringLiteral("EXPORT ERROR!!!"),
+                                    QStringLiteral("Cannot create export directory:\n\n") + exportDir + QStringLiteral("\n\n"));
+        return;
+    }
+    const ExportRequest request{files, host.rootDir(), exportDir, zipFileName, passPhrase}; // the list as it is now
+    ++running;
+    host.jobs().start(QStringLiteral("ZentrovaFrame-writeExport"), [this, request, deleteSources] {
+        ExportResult result;
+        {
+            WindowProgress progress(host, this);
+            if (request.zipFileName && request.passPhrase)
+                progress.text(QStringLiteral("Encrypting: ") + *request.zipFileName);
+            result = request.zipFileName ? Export::writeArchive(request, progress) : Export::copyLoose(request, progress);
+        }
+        if (!result.completed) {
+            // The archive keeps what was written before the failure; no source goes, no success is said.
+            host.handleException(result.error);
+        } else {
+            if (deleteSources && !request.files.isEmpty()) {
+                Export::deleteSourceFiles(request.files, result.failed);
+                host.reload();
+            }
+            if (request.zipFileName)
+                host.prompter().showMessage(MessageType::Plain, QStringLiteral("Message"), QStringLiteral("Files exported sucessfully"));
+        }
+        --running;
+    });
+}
+
+void ArchiveController::jmiImportZip_actionPerformed()
+{
+    ChooserRequest request;
+    request.title = QStringLiteral("Choose File To Import From");
+    request.mode = ChooserMode::OpenFiles;
+    request.startFolder = settings.valueOr(MainSettings::LASTIMPORTDIR, QDir::homePath());
+    request.filters = {FileFilter{QStringLiteral("Zip files (*.zip) Encrypted (*.crpt)"), {QStringLiteral("*.zip"), QStringLiteral("*.crpt")},
+                                  {QStringLiteral("errored")}}};
+    const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
+    if (!chosen || chosen->files.isEmpty())
+        return;
+    const QString archive = chosen->files.first();
+    settings.setValue(MainSettings::LASTIMPORTDIR, QFileInfo(archive).absolutePath());
+    const bool marked = ArchiveMarker::isEncryptedFile(archive);
+    std::optional<QString> pass;
+    if (marked || ArchiveMarker::isCrptName(archive)) {
+        QString typed;
+        for (;;) {
+            Prompt p;
+            p.kind = Prompt::Kind::Passphrase;
+            p.title = QStringLiteral("Enter password for encryted file");
+            p.initialText = typed;
+            typed = host.prompter().ask(p).text; // Enter or the close button: what was typed
+            if (typed.size() >= PbeCipher::MIN_PASSPHRASE_LENGTH)
+                break;
+            if (host.prompter().confirm(QStringLiteral("Invalid Password"), QStringLiteral("Pass phrase is too short must be at least 8 characters\nlong or more.\n"),
+                                        Prompt::Buttons::OkCancel, MessageType::Error)
+                == Prompter::CANCEL)
+                return;
+        }
+        pass = typed;
+    }
+    loadZipFile(archive, pass, marked);
+}
+
+void ArchiveController::loadZipFile(const QString& archive, const std::optional<QString>& passPhrase, bool marked)
+{
+    ++running;
+    host.setBusy(true);
+    const QString lastDir = settings.valueOr(MainSettings::LASTDIR, QDir::homePath());
+    host.jobs().start(QStringLiteral("ZentrovaFrame-loadZipFile"), [this, archive, passPhrase, marked, lastDir] {
+        auto done = [this] {
+            host.setBusy(false);
+            --running;
+        };
+        ArchiveImport in(archive, passPhrase, marked);
+        QString error;
+        if (!in.open(&error)) {
+            host.handleException(error);
+            return done();
+        }
+        AppPaths::cleanTmpDir();
+        const int where = host.prompter().chooseOption(QStringLiteral("How to import dialog..."), WHERE_TO_IMPORT, MessageType::Question,
+                                                       {QStringLiteral("Import to temporary directory"), QStringLiteral("Import to to permanent directory")}, 0);
+        if (where != 0 && where != 1)
+            return done();
+        const bool temporary = where == 0;
+        QString output = AppPaths::TMP_DIR;
+        if (!temporary) {
+            ChooserRequest request;
+            request.mode = ChooserMode::Folders;
+            request.startFolder = lastDir;
+            const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
+            if (!chosen || chosen->files.isEmpty())
+                return done(); // no folder, no import
+            output = QFileInfo(chosen->files.first()).absoluteFilePath();
+        }
+        QDir().mkpath(output);
+        bool whole;
+        {
+            WindowProgress progress(host, this);
+            whole = in.extractAll(output, temporary, progress, &error);
+        }
+        if (!whole) {
+            host.handleException(error); // the entries so far stay; nothing is loaded
+            return done();
+        }
+        onUiThread(this, [this, output] {
+            host.showFileView();
+            host.loadFiles({output}, true);
+            host.setRootDir(output);
+        });
+        done();
+    });
+}
+
+} // namespace zentrova
