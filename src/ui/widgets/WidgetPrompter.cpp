@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
@@ -84,8 +86,26 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
         answer.choice = static_cast<int>(buttons.indexOf(box.clickedButton()));
         break;
     }
-    case Prompt::Kind::TextInput:
-    case Prompt::Kind::Passphrase: {
+    case Prompt::Kind::Passphrase:
+        if (p.text.isEmpty()) {
+            // Only a masked field of 32 columns: Enter closes it, and so does the window's close button,
+            // both with what was typed.
+            QDialog dialog(parent);
+            dialog.setObjectName(QStringLiteral("passphraseDialog"));
+            dialog.setWindowTitle(p.title);
+            auto* field = new QLineEdit(p.initialText, &dialog);
+            field->setEchoMode(QLineEdit::Password);
+            field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 32);
+            auto* layout = new QVBoxLayout(&dialog);
+            layout->addWidget(field);
+            QObject::connect(field, &QLineEdit::returnPressed, &dialog, &QDialog::accept);
+            dialog.exec();
+            answer.text = field->text();
+            answer.choice = Prompter::OK;
+            break;
+        }
+        [[fallthrough]];
+    case Prompt::Kind::TextInput: {
         bool ok = false;
         answer.text = QInputDialog::getText(parent, p.title, p.text,
                                             p.kind == Prompt::Kind::Passphrase ? QLineEdit::Password : QLineEdit::Normal,
