@@ -95,7 +95,7 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
             dialog.setWindowTitle(p.title);
             auto* field = new QLineEdit(p.initialText, &dialog);
             field->setEchoMode(QLineEdit::Password);
-            field->setMinimumWidth(field->fontMetrics().averageCharWidth() * 32);
+            field->setMinimumWidth(std::max(field->fontMetrics().averageCharWidth() * 32, field->fontMetrics().horizontalAdvance(p.title) + 120));
             auto* layout = new QVBoxLayout(&dialog);
             layout->addWidget(field);
             QObject::connect(field, &QLineEdit::returnPressed, &dialog, &QDialog::accept);

@@ -34,7 +34,7 @@ public:
             auto* w = new FileIndexProgressBar(owner);
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->setProgress(0, 0);
-            w->show();
+            w->showCentred();
             *slot = w;
         });
     }

@@ -18,6 +18,8 @@ ExportOptionsDialog::ExportOptionsDialog(QWidget* parent, Prompter& p, std::func
 {
     setModal(true);
     setObjectName(QStringLiteral("exportOptions"));
+    // Without a title bar it needs an edge of its own to stand out from the window behind.
+    setStyleSheet(QStringLiteral("QDialog#exportOptions { border: 2px solid #4a5d7e; }"));
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(14, 14, 14, 14);
     zipBox = new QCheckBox(QStringLiteral("Create zip archive"), this);
