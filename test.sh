@@ -15,7 +15,7 @@ if [ "${ZENTROVA_SKIP_SANITIZE:-0}" != 1 ]; then
   if [ ! -f "$A/CMakeCache.txt" ]; then
     cmake -S . -B "$A" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTROVA_SANITIZE=ON -DZENTROVA_BENCH=OFF
   fi
-  cmake --build "$A" --parallel "$(nproc)" --target core_tests ui_tests fuzz_replay_zipreader fuzz_replay_exifpatcher fuzz_replay_jpegrowindex
+  cmake --build "$A" --parallel "$(nproc)" --target core_tests ui_tests fuzz_replay_zipreader fuzz_replay_exifpatcher fuzz_replay_jpegrowindex fuzz_replay_archiveimport
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   "$A/tests/core_tests" --gtest_brief=1
   # The widget tests whose point is threads: the catalogue and the date tree changed by a worker while a view paints.
@@ -23,4 +23,5 @@ if [ "${ZENTROVA_SKIP_SANITIZE:-0}" != 1 ]; then
   "$A/tests/fuzz/fuzz_replay_zipreader" tests/fuzz/zip_reader
   "$A/tests/fuzz/fuzz_replay_exifpatcher" tests/fuzz/exif_patcher
   "$A/tests/fuzz/fuzz_replay_jpegrowindex" tests/fuzz/jpeg_row_index
+  "$A/tests/fuzz/fuzz_replay_archiveimport" tests/fuzz/archive_import
 fi
