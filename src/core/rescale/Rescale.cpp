@@ -1,0 +1,176 @@
+#include "rescale/Rescale.h"
+
+#include "image/ImageIO.h"
+#include "image/Resampler.h"
+#include "util/AtomicFile.h"
+#include "util/FileUtil.h"
+#include "util/PathLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace zentrova::Rescale {
+
+std::optional<QSize> scaledSize(QSize source, const ScaleOptions& o, double* scale)
+{
+    const double W = o.width, H = o.height, sw = source.width(), sh = source.height();
+    if (sw <= 0 || sh <= 0 || W <= 0 || H <= 0)
+        return std::nullopt;
+    if (o.direction == ScaleOptions::DOWN_ONLY && sh <= H && sw <= W)
+        return std::nullopt;
+    if (o.direction == ScaleOptions::UP_ONLY && sh >= H && sw >= W)
+        return std::nullopt;
+    double s = 0, w = W, h = H;
+    switch (o.fit) {
+    case ScaleOptions::FIT:
+        if (W / H < sw / sh) {
+            s = W / sw;
+            h = s * sh;
+        } else {
+            s = H / sh;
+            w = s * sw;
+        }
+        break;
+    case ScaleOptions::WIDTH:
+        s = W / sw;
+        h = s * sh;
+        break;
+    case ScaleOptions::HEIGHT:
+        s = H / sh;
+        w = s * sw;
+        break;
+    case ScaleOptions::LONG_SIDE: {
+        const double L = std::max(W, H);
+        if (sw > sh) {
+            s = L / sw;
+            w = L;
+            h = s * sh;
+        } else {
+            s = L / sh;
+            h = L;
+            w = s * sw;
+        }
+        break;
+    }
+    }
+    if (scale)
+        *scale = s;
+    return QSize(std::max(1, int(w)), std::max(1, int(h)));
+}
+
+QImage getScaledImage(const QImage& source, const ScaleOptions& options)
+{
+    const std::optional<QSize> size = scaledSize(source.size(), options);
+    if (!size || *size == source.size())
+        return source;
+    return Resampler::resample(source, *size);
+}
+
+QString scalePart(const ScaleOptions& o)
+{
+    return QLatin1Char('_') + QString::number(o.width) + QLatin1Char('x') + QString::number(o.height);
+}
+
+Result scaleImageFile(const QString& file, const ScaleOptions& o)
+{
+    Result r;
+    const QFileInfo info(file);
+    QString why;
+    const QImage source = ImageIO::read(file, &why);
+    if (source.isNull()) {
+        r.error = QStringLiteral("The image decoder returned no image for ") + info.absoluteFilePath() + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + ')');
+        return r;
+    }
+    const QImage scaled = getScaledImage(source, o);
+    const QString fileName = info.fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        r.error = QStringLiteral("Invalid file name no extension found. Must be either png, jpeg, or jpg");
+        return r;
+    }
+    const QString name = fileName.left(dot), extension = fileName.mid(dot);
+    const QString lower = extension.toLower();
+    QByteArray format;
+    if (lower.endsWith(QStringLiteral("jpg")) || lower.endsWith(QStringLiteral("jpeg")))
+        format = "jpg";
+    else if (lower.endsWith(QStringLiteral("png")))
+        format = "png";
+    else {
+        r.error = QStringLiteral("Invalid file extension ") + extension + QStringLiteral(". Supported extensions are png, jpeg, or jpg");
+        return r;
+    }
+
+    QByteArray bytes;
+    if (o.format == ScaleOptions::KEEP_ORIGINAL && o.destination == ScaleOptions::OVERWRITE_ORIGINAL) {
+        // The picture itself, rewritten whole beside it and renamed over it.
+        if (!ImageIO::encode(scaled, format, &bytes, &why)) {
+            r.error = why;
+            return r;
+        }
+        PathLock lock(file);
+        AtomicFile out(file);
+        if (!out.open(&why) || !out.write(bytes, &why) || !out.commit(&why)) {
+            r.error = why;
+            return r;
+        }
+        r.output = info.absoluteFilePath();
+        return r;
+    }
+
+    QString folder = info.absolutePath();
+    if (o.destination == ScaleOptions::COPY_AND_SCALE && o.subDirectory)
+        folder += QStringLiteral("/rescaled");
+    else if (o.destination == ScaleOptions::SELECTED_DIRECTORY)
+        folder = QFileInfo(o.outputDir).absoluteFilePath();
+    if (!QDir().mkpath(folder)) {
+        r.error = QStringLiteral("Cannot create output directory: ") + folder;
+        return r;
+    }
+    QString output;
+    QByteArray writeAs = format;
+    switch (o.format) {
+    case ScaleOptions::PNG:
+        output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".png");
+        writeAs = "png";
+        break;
+    case ScaleOptions::JPG:
+        output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".jpg");
+        writeAs = "jpg";
+        break;
+    case ScaleOptions::KEEP_ORIGINAL:
+        if (o.destination == ScaleOptions::SELECTED_DIRECTORY) {
+            folder += QLatin1Char('/') + info.absoluteDir().dirName();
+            if (!QDir().mkpath(folder)) {
+                r.error = QStringLiteral("Cannot create directory: ") + folder;
+                return r;
+            }
+            output = folder + QLatin1Char('/') + name + QLatin1Char('.') + QString::fromLatin1(format);
+        } else { // a copy beside or below the source in its own format: never the source itself
+            output = folder + QLatin1Char('/') + name + scalePart(o) + extension;
+        }
+        break;
+    }
+    if (QFileInfo::exists(output) || FileUtil::isSameFile(output, file)) {
+        r.output = output; // done before (or someone's file): left as it is, and so is the original
+        return r;
+    }
+    if (!ImageIO::encode(scaled, writeAs, &bytes, &why)) {
+        r.error = why;
+        return r;
+    }
+    AtomicFile out(output);
+    if (!out.open(&why) || !out.write(bytes, &why) || !out.commit(&why, false)) {
+        r.error = why;
+        return r;
+    }
+    FileUtil::setModificationTime(output, info.lastModified());
+    if (o.deleteOriginal && o.destination != ScaleOptions::OVERWRITE_ORIGINAL)
+        QFile::remove(file);
+    r.output = output;
+    return r;
+}
+
+} // namespace zentrova::Rescale
