@@ -201,7 +201,8 @@ TEST_F(Archives, ImportRefusesNamesThatLeaveTheFolderAndStopsAtTheCallersLimit)
     DeviceSink sink(file);
     ZipStreamWriter zip(sink);
     QString error;
-    for (const char* name : {"good.jpg", "../evil.jpg", "/tmp/evil.jpg", "link/evil.jpg", "folder/", "folder/inside.jpg"}) {
+    for (const char* name : {"good.jpg", "../evil.jpg", "/tmp/evil.jpg", "link/evil.jpg", "link/sub/evil.jpg", "folder/", "folder/inside.jpg",
+                             "planted.jpg"}) {
         ASSERT_TRUE(zip.beginEntry(name, {}, QDateTime::currentDateTime(), &error));
         if (!QString(name).endsWith('/'))
             ASSERT_TRUE(zip.write("data", 4, &error));
@@ -211,12 +212,15 @@ TEST_F(Archives, ImportRefusesNamesThatLeaveTheFolderAndStopsAtTheCallersLimit)
     const QString target = home.path() + "/imported";
     QDir().mkpath(target + "/../elsewhere");
     QFile::link(home.path() + "/elsewhere", target + "/link"); // a folder link planted in the output folder
+    QFile::link(home.path() + "/elsewhere/planted.jpg", target + "/planted.jpg"); // and a dangling file link
     ArchiveImport in(file.fileName(), std::nullopt, false);
     Recorder progress;
     ASSERT_TRUE(in.open(&error));
     EXPECT_EQ(in.maxFileIndex(), 0) << "no count in the extra field";
     EXPECT_TRUE(in.extractAll(target, false, progress, &error)) << error.toStdString();
-    EXPECT_EQ(progress.failures.size(), 3) << progress.failures.join("\n").toStdString();
+    EXPECT_EQ(progress.failures.size(), 4) << progress.failures.join("\n").toStdString();
+    EXPECT_EQ(QDir(home.path() + "/elsewhere").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList()) << "nothing made through the links";
+    EXPECT_EQ(readFile(target + "/planted_0.jpg"), "data");
     EXPECT_TRUE(QFileInfo::exists(target + "/good.jpg"));
     EXPECT_TRUE(QFileInfo::exists(target + "/folder/inside.jpg"));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/evil.jpg"));

@@ -186,9 +186,11 @@ ExportResult Export::writeArchive(const ExportRequest& r, ArchiveProgress& progr
         QString ignored;
         zip.finish(&ignored); // what was written before the failure stays readable
     }
-    if (cipher && broken) {
+    if (broken) {
+        // The writer finishes its sink only when it succeeds: the pipe's worker must still be joined (and
+        // the cipher padded) before the file is closed.
         QString ignored;
-        cipher->finish(&ignored);
+        pipe.finish(&ignored);
     }
     // A broken archive is kept with the entries written before the failure, as it is.
     QString committed;

@@ -112,7 +112,12 @@ bool ArchiveImport::extractAll(const QString& outputDir, bool temporary, Archive
         const QString parent = entry->isDirectory() ? target : QFileInfo(target).absolutePath();
         QString failure = refused;
         if (failure.isEmpty()) {
-            if (!QDir().mkpath(parent) || !inside(parent)) {
+            // The nearest folder already there must lie inside before anything is made below it (a link
+            // in the way would lead the new folders out).
+            QString existing = parent;
+            while (!QFileInfo(existing).exists() && !QFileInfo(existing).isSymLink() && existing.size() > root.size())
+                existing = QFileInfo(existing).absolutePath();
+            if (!inside(existing) || !QDir().mkpath(parent) || !inside(parent)) {
                 failure = QStringLiteral("Unable to create folder for entry: ") + entry->name;
             } else if (temporary) {
                 for (QString p = parent; p.startsWith(root + QLatin1Char('/')); p = QFileInfo(p).absolutePath())
@@ -120,7 +125,12 @@ bool ArchiveImport::extractAll(const QString& outputDir, bool temporary, Archive
             }
         }
         if (failure.isEmpty() && !entry->isDirectory()) {
-            AtomicFile out(target);
+            // A name that is taken, by a file or by a link (whose target may lie anywhere), gets a free one.
+            QString free = target;
+            const auto taken = [](const QString& path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
+            for (int k = 0; taken(free) && k < 100000; ++k)
+                free = QFileInfo(target).absolutePath() + QLatin1Char('/') + AtomicFile::numberedName(QFileInfo(target).fileName(), k);
+            AtomicFile out(free);
             QString why;
             bool ok = out.open(&why);
             for (qint64 n; ok && (n = d->reader->read(buffer.data(), qint64(buffer.size()), &why)) != 0;) {

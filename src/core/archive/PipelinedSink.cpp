@@ -106,9 +106,10 @@ bool PipelinedSink::finish(QString* error)
     if (d->finished)
         return true;
     d->finished = true;
-    if (!d->filling.isEmpty() && !d->push(error))
+    const bool pushed = d->filling.isEmpty() || d->push(error);
+    d->stop(); // the worker is joined whatever happened, so nothing writes on behind the caller
+    if (!pushed)
         return false;
-    d->stop();
     if (d->failed) {
         if (error)
             *error = d->failure;

@@ -74,22 +74,23 @@ QString scalePart(const ScaleOptions& o)
     return QLatin1Char('_') + QString::number(o.width) + QLatin1Char('x') + QString::number(o.height);
 }
 
-Result scaleImageFile(const QString& file, const ScaleOptions& o)
+Prepared prepare(const QString& file, const ScaleOptions& o)
 {
-    Result r;
+    Prepared p;
+    p.file = file;
     const QFileInfo info(file);
     QString why;
     const QImage source = ImageIO::read(file, &why);
     if (source.isNull()) {
-        r.error = QStringLiteral("The image decoder returned no image for ") + info.absoluteFilePath() + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + ')');
-        return r;
+        p.error = QStringLiteral("The image decoder returned no image for ") + info.absoluteFilePath() + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + ')');
+        return p;
     }
     const QImage scaled = getScaledImage(source, o);
     const QString fileName = info.fileName();
     const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
     if (dot < 0) {
-        r.error = QStringLiteral("Invalid file name no extension found. Must be either png, jpeg, or jpg");
-        return r;
+        p.error = QStringLiteral("Invalid file name no extension found. Must be either png, jpeg, or jpg");
+        return p;
     }
     const QString name = fileName.left(dot), extension = fileName.mid(dot);
     const QString lower = extension.toLower();
@@ -99,78 +100,91 @@ Result scaleImageFile(const QString& file, const ScaleOptions& o)
     else if (lower.endsWith(QStringLiteral("png")))
         format = "png";
     else {
-        r.error = QStringLiteral("Invalid file extension ") + extension + QStringLiteral(". Supported extensions are png, jpeg, or jpg");
-        return r;
+        p.error = QStringLiteral("Invalid file extension ") + extension + QStringLiteral(". Supported extensions are png, jpeg, or jpg");
+        return p;
     }
-
-    QByteArray bytes;
-    if (o.format == ScaleOptions::KEEP_ORIGINAL && o.destination == ScaleOptions::OVERWRITE_ORIGINAL) {
-        // The picture itself, rewritten whole beside it and renamed over it.
-        if (!ImageIO::encode(scaled, format, &bytes, &why)) {
-            r.error = why;
-            return r;
-        }
-        PathLock lock(file);
-        AtomicFile out(file);
-        if (!out.open(&why) || !out.write(bytes, &why) || !out.commit(&why)) {
-            r.error = why;
-            return r;
-        }
-        r.output = info.absoluteFilePath();
-        return r;
-    }
-
-    QString folder = info.absolutePath();
-    if (o.destination == ScaleOptions::COPY_AND_SCALE && o.subDirectory)
-        folder += QStringLiteral("/rescaled");
-    else if (o.destination == ScaleOptions::SELECTED_DIRECTORY)
-        folder = QFileInfo(o.outputDir).absoluteFilePath();
-    if (!QDir().mkpath(folder)) {
-        r.error = QStringLiteral("Cannot create output directory: ") + folder;
-        return r;
-    }
-    QString output;
     QByteArray writeAs = format;
-    switch (o.format) {
-    case ScaleOptions::PNG:
-        output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".png");
-        writeAs = "png";
-        break;
-    case ScaleOptions::JPG:
-        output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".jpg");
-        writeAs = "jpg";
-        break;
-    case ScaleOptions::KEEP_ORIGINAL:
-        if (o.destination == ScaleOptions::SELECTED_DIRECTORY) {
-            folder += QLatin1Char('/') + info.absoluteDir().dirName();
-            if (!QDir().mkpath(folder)) {
-                r.error = QStringLiteral("Cannot create directory: ") + folder;
-                return r;
-            }
-            output = folder + QLatin1Char('/') + name + QLatin1Char('.') + QString::fromLatin1(format);
-        } else { // a copy beside or below the source in its own format: never the source itself
-            output = folder + QLatin1Char('/') + name + scalePart(o) + extension;
+    if (o.format == ScaleOptions::KEEP_ORIGINAL && o.destination == ScaleOptions::OVERWRITE_ORIGINAL) {
+        p.inPlace = true;
+        p.output = info.absoluteFilePath();
+    } else {
+        QString folder = info.absolutePath();
+        if (o.destination == ScaleOptions::COPY_AND_SCALE && o.subDirectory)
+            folder += QStringLiteral("/rescaled");
+        else if (o.destination == ScaleOptions::SELECTED_DIRECTORY)
+            folder = QFileInfo(o.outputDir).absoluteFilePath();
+        if (!QDir().mkpath(folder)) {
+            p.error = QStringLiteral("Cannot create output directory: ") + folder;
+            return p;
         }
-        break;
+        switch (o.format) {
+        case ScaleOptions::PNG:
+            p.output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".png");
+            writeAs = "png";
+            break;
+        case ScaleOptions::JPG:
+            p.output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".jpg");
+            writeAs = "jpg";
+            break;
+        case ScaleOptions::KEEP_ORIGINAL:
+            if (o.destination == ScaleOptions::SELECTED_DIRECTORY) {
+                folder += QLatin1Char('/') + info.absoluteDir().dirName();
+                if (!QDir().mkpath(folder)) {
+                    p.error = QStringLiteral("Cannot create directory: ") + folder;
+                    return p;
+                }
+                p.output = folder + QLatin1Char('/') + name + QLatin1Char('.') + QString::fromLatin1(format);
+            } else { // a copy beside or below the source in its own format: never the source itself
+                p.output = folder + QLatin1Char('/') + name + scalePart(o) + extension;
+            }
+            break;
+        }
+        if (QFileInfo::exists(p.output))
+            return p; // nothing to encode: commit finds it there
     }
-    if (QFileInfo::exists(output) || FileUtil::isSameFile(output, file)) {
-        r.output = output; // done before (or someone's file): left as it is, and so is the original
+    if (!ImageIO::encode(scaled, writeAs, &p.bytes, &why))
+        p.error = why;
+    return p;
+}
+
+Result commit(const Prepared& p, const ScaleOptions& o)
+{
+    Result r;
+    if (!p.error.isEmpty()) {
+        r.error = p.error;
         return r;
     }
-    if (!ImageIO::encode(scaled, writeAs, &bytes, &why)) {
+    QString why;
+    if (p.inPlace) {
+        // The picture itself, rewritten whole beside it and renamed over it.
+        PathLock lock(p.file);
+        AtomicFile out(p.file);
+        if (!out.open(&why) || !out.write(p.bytes, &why) || !out.commit(&why)) {
+            r.error = why;
+            return r;
+        }
+        r.output = p.output;
+        return r;
+    }
+    if (QFileInfo::exists(p.output) || FileUtil::isSameFile(p.output, p.file)) {
+        r.output = p.output; // done before (or someone's file): left as it is, and so is the original
+        return r;
+    }
+    AtomicFile out(p.output);
+    if (!out.open(&why) || !out.write(p.bytes, &why) || !out.commit(&why, false)) {
         r.error = why;
         return r;
     }
-    AtomicFile out(output);
-    if (!out.open(&why) || !out.write(bytes, &why) || !out.commit(&why, false)) {
-        r.error = why;
-        return r;
-    }
-    FileUtil::setModificationTime(output, info.lastModified());
+    FileUtil::setModificationTime(p.output, QFileInfo(p.file).lastModified());
     if (o.deleteOriginal && o.destination != ScaleOptions::OVERWRITE_ORIGINAL)
-        QFile::remove(file);
-    r.output = output;
+        QFile::remove(p.file);
+    r.output = p.output;
     return r;
+}
+
+Result scaleImageFile(const QString& file, const ScaleOptions& o)
+{
+    return commit(prepare(file, o), o);
 }
 
 } // namespace zentrova::Rescale

@@ -41,6 +41,17 @@ struct Result {
     std::optional<QString> output; // the file written (or found already written)
     QString error;                 // why the picture was not done
 };
+// One picture decoded, scaled and encoded, ready to be written: the heavy half of scaleImageFile, which
+// may run for several pictures at once; commit() then writes them one at a time, in order.
+struct Prepared {
+    QString file;
+    QString output;
+    QByteArray bytes;    // empty when the output is there already
+    bool inPlace = false;
+    QString error;
+};
+Prepared prepare(const QString& file, const ScaleOptions& options);
+Result commit(const Prepared& prepared, const ScaleOptions& options);
 // Decodes (upright), scales and writes one picture by the options. A copy never replaces a file: an
 // output already present is left as it is (and the original then stays too); the original is rewritten
 // in place only for "Overwrite Original" with "Keep original", through a temporary file and one rename.

@@ -103,8 +103,10 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     loads = std::make_unique<CatalogueLoads>(v, *table, albumRegistry, *progressWindow,
                                              [this](bool on) {
                                                  setBusy(on);
-                                                 if (slideShowController) // a show's pane waits with the window
-                                                     slideShowController->setLoading(on);
+                                                 onUiThread(this, [this, on] { // a show's pane waits with the window
+                                                     if (slideShowController)
+                                                         slideShowController->setLoading(on);
+                                                 });
                                              },
                                              [this] { relocateDivider(); },
                                              [this](const QString& text) {
@@ -150,10 +152,11 @@ ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
     albumsController->waitForRuns();
-    slideShowController.reset(); // its show and reloader end before the loads they use
+    slideShowController->shutDown(); // its show and reloaders end before the loads they use
     imagePanel->stop();       // no new reading of a picture starts
     jobRunner.waitForAll();   // no worker outlives what it uses (the readings use the panel)
     loads.reset();            // the running load ends, the waiting ones are dropped
+    slideShowController.reset(); // after the loads: changes queued there post to it
     imagePanel.reset();
     v.slidePane->waitForTransition();
     AppPaths::cleanTmpDir();

@@ -151,7 +151,7 @@ void ArchiveController::writeExport(const QStringList& files, const std::optiona
         } else {
             if (deleteSources && !request.files.isEmpty()) {
                 Export::deleteSourceFiles(request.files, result.failed);
-                host.reload();
+                onUiThread(this, [this] { host.reload(); }); // the views are read on the UI thread
             }
             if (request.zipFileName)
                 host.prompter().showMessage(MessageType::Plain, QStringLiteral("Message"), QStringLiteral("Files exported sucessfully"));

@@ -52,7 +52,7 @@ void ReloadThread::run()
             return;
         if (!paused) {
             reloadNewestFirst();
-            if (const std::shared_ptr<SlideTimer> t = timer())
+            if (const std::shared_ptr<SlideTimer> t = timer(); t && !done)
                 t->setFiles(host.catalogue().getFileList());
         }
         for (counter = 0; counter < interval && !done; counter += STEP_MS)

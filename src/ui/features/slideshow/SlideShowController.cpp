@@ -77,6 +77,11 @@ SlideShowController::SlideShowController(FeatureHost& h, const SlideShowItems& i
 
 SlideShowController::~SlideShowController()
 {
+    shutDown();
+}
+
+void SlideShowController::shutDown()
+{
     if (window)
         window->onClose = nullptr;
     closeSlideShow();
@@ -86,8 +91,11 @@ SlideShowController::~SlideShowController()
             r->wait();
             delete r.data();
         }
-    if (viewer)
+    retired.clear();
+    if (viewer) {
+        viewer->onClose = nullptr;
         viewer->close();
+    }
 }
 
 // --- menu commands ---
@@ -262,7 +270,9 @@ void SlideShowController::showHelp()
 void SlideShowController::startReloader()
 {
     if (!reloadThread) {
-        reloadThread = std::make_unique<ReloadThread>(host, reloaders, [this] { return current; });
+        // The show it was started for, never a later one (and no read of `current` off the UI thread).
+        std::weak_ptr<SlideTimer> show = current;
+        reloadThread = std::make_unique<ReloadThread>(host, reloaders, [show] { return show.lock(); });
         reloadThread->setDelay(reloadInterval ? reloadInterval() : 60000);
         reloaders.set(reloadThread.get());
     }

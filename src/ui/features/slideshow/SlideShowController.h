@@ -61,6 +61,9 @@ public:
     SlideShowController(FeatureHost& host, const SlideShowItems& items, const SlideShowViews& views, BatchController& batches,
                         PrintController& printing, ReloaderSlot& reloaders, std::function<qint64()> reloadInterval);
     ~SlideShowController() override;
+    // Ends the show, its reloaders and the viewer (the window calls it before its loads go; the controller
+    // itself goes after them, since work queued on the loader still posts to it).
+    void shutDown();
 
     void jmiSlideShowSelected_actionPerformed();
     void jmiSlideShowAll_actionPerformed();
