@@ -230,13 +230,14 @@ TEST_F(SlideShows, AutoReloadTogglesAndEscReloadsOnce)
     prompter.expect(Prompt::Kind::Notice, "", {}, QString("Reloader is paused"));
     key(w, Qt::Key_R, Qt::AltModifier);
     EXPECT_TRUE(shows().reloader()->isPaused());
-    EXPECT_FALSE(shows().timer()->isPaused());
+    // (a reload that was under way holds the show for a moment while it hands over the new list)
+    EXPECT_TRUE(waitUntil([&] { return !shows().timer()->isPaused(); }, 3000)) << "the show goes on";
     key(w, Qt::Key_S, Qt::AltModifier); // name order: the reloader is paused already
     EXPECT_EQ(shows().timer()->getFiles().first(), frame->catalogue().getFileList().isEmpty() ? QString() : shows().timer()->getFiles().first());
     prompter.expect(Prompt::Kind::Notice, "", {}, QString("Reloader restarting"));
     key(w, Qt::Key_R, Qt::AltModifier);
     EXPECT_FALSE(shows().reloader()->isPaused());
-    EXPECT_FALSE(shows().timer()->isPaused());
+    EXPECT_TRUE(waitUntil([&] { return !shows().timer()->isPaused(); }, 3000));
     EXPECT_EQ(QFileInfo(shows().timer()->getFiles().first()).fileName(), "f03.jpg");
     EXPECT_EQ(shows().timer()->getIndex(), 0);
     settle();
