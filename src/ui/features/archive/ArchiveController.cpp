@@ -9,7 +9,7 @@
 #include "util/AppPaths.h"
 #include "util/MainSettings.h"
 #include "util/Prompter.h"
-#include "widgets/FileIndexProgressBar.h"
+#include "shell/WorkerProgressWindow.h"
 #include "widgets/UiThread.h"
 
 #include <QAction>
@@ -21,53 +21,6 @@
 #include <memory>
 
 namespace zentrova {
-
-// Shown at once; every call from the worker is posted to the UI thread, never waited for. The window is
-// shared with the posted work, which may run after this object is gone.
-class ArchiveController::WindowProgress : public ArchiveProgress {
-public:
-    WindowProgress(FeatureHost& host, QObject* guard) : host(host), guard(guard)
-    {
-        auto slot = window;
-        QWidget* owner = host.window();
-        onUiThread(guard, [slot, owner] {
-            auto* w = new FileIndexProgressBar(owner);
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            w->setProgress(0, 0);
-            w->showCentred();
-            *slot = w;
-        });
-    }
-    ~WindowProgress() override
-    {
-        post([](FileIndexProgressBar* w) { w->close(); });
-    }
-    void progress(qint64 done, qint64 total) override
-    {
-        post([done, total](FileIndexProgressBar* w) { w->setProgress(int(done), int(total)); });
-    }
-    void indeterminate() override
-    {
-        post([](FileIndexProgressBar* w) { w->setIndeterminate(true); });
-    }
-    void text(const QString& line) override
-    {
-        post([line](FileIndexProgressBar* w) { w->setString(line); });
-    }
-    void failure(const QString& message) override { host.handleException(message); }
-
-private:
-    void post(std::function<void(FileIndexProgressBar*)> act)
-    {
-        onUiThread(guard, [slot = window, act = std::move(act)] {
-            if (*slot)
-                act(*slot);
-        });
-    }
-    FeatureHost& host;
-    QObject* guard;
-    std::shared_ptr<QPointer<FileIndexProgressBar>> window = std::make_shared<QPointer<FileIndexProgressBar>>();
-};
 
 ArchiveController::ArchiveController(FeatureHost& h, const ArchiveItems& items, BatchController& batches, MainSettings& s)
     : host(h), settings(s)
@@ -140,7 +93,7 @@ void ArchiveController::writeExport(const QStringList& files, const std::optiona
     host.jobs().start(QStringLiteral("ZentrovaFrame-writeExport"), [this, request, deleteSources] {
         ExportResult result;
         {
-            WindowProgress progress(host, this);
+            WorkerProgressWindow progress(host, this);
             if (request.zipFileName && request.passPhrase)
                 progress.text(QStringLiteral("Encrypting: ") + *request.zipFileName);
             result = request.zipFileName ? Export::writeArchive(request, progress) : Export::copyLoose(request, progress);
@@ -230,7 +183,7 @@ void ArchiveController::loadZipFile(const QString& archive, const std::optional<
         QDir().mkpath(output);
         bool whole;
         {
-            WindowProgress progress(host, this);
+            WorkerProgressWindow progress(host, this);
             whole = in.extractAll(output, temporary, progress, &error);
         }
         if (!whole) {

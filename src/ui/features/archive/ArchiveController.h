@@ -16,7 +16,6 @@ namespace zentrova {
 
 class BatchController;
 class FeatureHost;
-class FileIndexProgressBar;
 class MainSettings;
 
 // The menu items of export and import.
@@ -52,9 +51,6 @@ public:
     void waitForJobs();
 
 private:
-    // The progress window, made and driven on the UI thread from a worker.
-    class WindowProgress;
-
     FeatureHost& host;
     MainSettings& settings;
     std::atomic<int> running{0};
