@@ -7,6 +7,7 @@
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
 #include "features/print/PrintController.h"
+#include "features/rescale/RescaleController.h"
 #include "features/slideshow/SlideShowController.h"
 
 #include <QList>
@@ -99,6 +100,7 @@ struct MainMenus {
                 jmiSlideShowHotKeys, jmiFullScreenHotKeys};
     }
     ArchiveItems archiveItems() const { return {jmiExportSelectedFiles, jpmiExportSelected, jmiImportZipfile}; }
+    RescaleItems rescaleItems() const { return {jmiScaleSelectedFiles, jpmiRescaleSelected}; }
     PrintItems printItems() const { return {jmiPrintSelectedFiles, jpmiPrintSelected, jmiPrintPreviewSelected}; }
     std::array<BatchItems, 3> batchItems() const
     {

@@ -6,6 +6,7 @@
 #include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/print/PrintController.h"
+#include "features/rescale/RescaleController.h"
 #include "features/slideshow/SlideShowController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
@@ -134,6 +135,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     slideShowController = std::make_unique<SlideShowController>(*this, m.slideShowItems(), SlideShowViews{v.fileTable, v.albumFileList, v.dateTree},
                                                                 *batchController, *printController, reloaders, [this] { return reloadInterval; });
     archiveController = std::make_unique<ArchiveController>(*this, m.archiveItems(), *batchController, props);
+    rescaleController = std::make_unique<RescaleController>(*this, m.rescaleItems(), *batchController);
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

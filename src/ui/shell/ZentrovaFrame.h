@@ -26,6 +26,7 @@ class AlbumsController;
 class ArchiveController;
 class BatchController;
 class PrintController;
+class RescaleController;
 class SlideShowController;
 class CatalogueLoads;
 class FileCommandsController;
@@ -76,6 +77,7 @@ public:
     BatchController& batches() { return *batchController; }
     SlideShowController& slideShows() { return *slideShowController; }
     ArchiveController& archives() { return *archiveController; }
+    RescaleController& rescales() { return *rescaleController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<BatchController> batchController;
     std::unique_ptr<SlideShowController> slideShowController;
     std::unique_ptr<ArchiveController> archiveController;
+    std::unique_ptr<RescaleController> rescaleController;
 };
 
 } // namespace zentrova
