@@ -74,6 +74,66 @@ QString scalePart(const ScaleOptions& o)
     return QLatin1Char('_') + QString::number(o.width) + QLatin1Char('x') + QString::number(o.height);
 }
 
+bool plan(const QString& file, const ScaleOptions& o, bool makeFolders, QString* output, QByteArray* writeAs, bool* inPlace, QString* error)
+{
+    const QFileInfo info(file);
+    const QString fileName = info.fileName();
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        *error = QStringLiteral("Invalid file name no extension found. Must be either png, jpeg, or jpg");
+        return false;
+    }
+    const QString name = fileName.left(dot), extension = fileName.mid(dot);
+    const QString lower = extension.toLower();
+    QByteArray format;
+    if (lower.endsWith(QStringLiteral("jpg")) || lower.endsWith(QStringLiteral("jpeg")))
+        format = "jpg";
+    else if (lower.endsWith(QStringLiteral("png")))
+        format = "png";
+    else {
+        *error = QStringLiteral("Invalid file extension ") + extension + QStringLiteral(". Supported extensions are png, jpeg, or jpg");
+        return false;
+    }
+    *writeAs = format;
+    *inPlace = o.format == ScaleOptions::KEEP_ORIGINAL && o.destination == ScaleOptions::OVERWRITE_ORIGINAL;
+    if (*inPlace) {
+        *output = info.absoluteFilePath();
+        return true;
+    }
+    QString folder = info.absolutePath();
+    if (o.destination == ScaleOptions::COPY_AND_SCALE && o.subDirectory)
+        folder += QStringLiteral("/rescaled");
+    else if (o.destination == ScaleOptions::SELECTED_DIRECTORY)
+        folder = QFileInfo(o.outputDir).absoluteFilePath();
+    if (makeFolders && !QDir().mkpath(folder)) {
+        *error = QStringLiteral("Cannot create output directory: ") + folder;
+        return false;
+    }
+    switch (o.format) {
+    case ScaleOptions::PNG:
+        *output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".png");
+        *writeAs = "png";
+        break;
+    case ScaleOptions::JPG:
+        *output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".jpg");
+        *writeAs = "jpg";
+        break;
+    case ScaleOptions::KEEP_ORIGINAL:
+        if (o.destination == ScaleOptions::SELECTED_DIRECTORY) {
+            folder += QLatin1Char('/') + info.absoluteDir().dirName();
+            if (makeFolders && !QDir().mkpath(folder)) {
+                *error = QStringLiteral("Cannot create directory: ") + folder;
+                return false;
+            }
+            *output = folder + QLatin1Char('/') + name + QLatin1Char('.') + QString::fromLatin1(format);
+        } else { // a copy beside or below the source in its own format: never the source itself
+            *output = folder + QLatin1Char('/') + name + scalePart(o) + extension;
+        }
+        break;
+    }
+    return true;
+}
+
 Prepared prepare(const QString& file, const ScaleOptions& o)
 {
     Prepared p;
@@ -86,62 +146,11 @@ Prepared prepare(const QString& file, const ScaleOptions& o)
         return p;
     }
     const QImage scaled = getScaledImage(source, o);
-    const QString fileName = info.fileName();
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0) {
-        p.error = QStringLiteral("Invalid file name no extension found. Must be either png, jpeg, or jpg");
+    QByteArray writeAs;
+    if (!plan(file, o, true, &p.output, &writeAs, &p.inPlace, &p.error))
         return p;
-    }
-    const QString name = fileName.left(dot), extension = fileName.mid(dot);
-    const QString lower = extension.toLower();
-    QByteArray format;
-    if (lower.endsWith(QStringLiteral("jpg")) || lower.endsWith(QStringLiteral("jpeg")))
-        format = "jpg";
-    else if (lower.endsWith(QStringLiteral("png")))
-        format = "png";
-    else {
-        p.error = QStringLiteral("Invalid file extension ") + extension + QStringLiteral(". Supported extensions are png, jpeg, or jpg");
-        return p;
-    }
-    QByteArray writeAs = format;
-    if (o.format == ScaleOptions::KEEP_ORIGINAL && o.destination == ScaleOptions::OVERWRITE_ORIGINAL) {
-        p.inPlace = true;
-        p.output = info.absoluteFilePath();
-    } else {
-        QString folder = info.absolutePath();
-        if (o.destination == ScaleOptions::COPY_AND_SCALE && o.subDirectory)
-            folder += QStringLiteral("/rescaled");
-        else if (o.destination == ScaleOptions::SELECTED_DIRECTORY)
-            folder = QFileInfo(o.outputDir).absoluteFilePath();
-        if (!QDir().mkpath(folder)) {
-            p.error = QStringLiteral("Cannot create output directory: ") + folder;
-            return p;
-        }
-        switch (o.format) {
-        case ScaleOptions::PNG:
-            p.output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".png");
-            writeAs = "png";
-            break;
-        case ScaleOptions::JPG:
-            p.output = folder + QLatin1Char('/') + name + scalePart(o) + QStringLiteral(".jpg");
-            writeAs = "jpg";
-            break;
-        case ScaleOptions::KEEP_ORIGINAL:
-            if (o.destination == ScaleOptions::SELECTED_DIRECTORY) {
-                folder += QLatin1Char('/') + info.absoluteDir().dirName();
-                if (!QDir().mkpath(folder)) {
-                    p.error = QStringLiteral("Cannot create directory: ") + folder;
-                    return p;
-                }
-                p.output = folder + QLatin1Char('/') + name + QLatin1Char('.') + QString::fromLatin1(format);
-            } else { // a copy beside or below the source in its own format: never the source itself
-                p.output = folder + QLatin1Char('/') + name + scalePart(o) + extension;
-            }
-            break;
-        }
-        if (QFileInfo::exists(p.output))
-            return p; // nothing to encode: commit finds it there
-    }
+    if (!p.inPlace && QFileInfo::exists(p.output))
+        return p; // nothing to encode: commit finds it there
     if (!ImageIO::encode(scaled, writeAs, &p.bytes, &why))
         p.error = why;
     return p;

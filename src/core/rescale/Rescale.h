@@ -41,6 +41,10 @@ struct Result {
     std::optional<QString> output; // the file written (or found already written)
     QString error;                 // why the picture was not done
 };
+// Where the picture's result goes and in which format, from its name alone (the extension's failures say
+// why not); folders are made when asked.
+bool plan(const QString& file, const ScaleOptions& options, bool makeFolders, QString* output, QByteArray* writeAs, bool* inPlace,
+          QString* error);
 // One picture decoded, scaled and encoded, ready to be written: the heavy half of scaleImageFile, which
 // may run for several pictures at once; commit() then writes them one at a time, in order.
 struct Prepared {

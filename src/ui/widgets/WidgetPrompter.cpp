@@ -3,6 +3,7 @@
 #include "widgets/DelayDialog.h"
 #include "widgets/FileFolderChooser.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -153,6 +154,10 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
         case ChooserMode::Folders:
             dialog.setFileMode(QFileDialog::Directory);
             dialog.setOption(QFileDialog::ShowDirsOnly, true);
+            if (r.multiSelection) // several folders at once: the dialog's own views allow it
+                for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>(QString(), Qt::FindChildrenRecursively))
+                    if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+                        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
             break;
         }
         if (!r.approveText.isEmpty())
