@@ -87,3 +87,29 @@ TEST(Crash, AKilledTaggingRunLeavesEveryPictureWhole)
         EXPECT_EQ(QDir(home.path()).entryList({"*.jpg"}, QDir::Files).size(), 200) << "every picture once, at its place";
     }
 }
+
+// Rescaling in place, killed at random moments: every picture decodes whole at one of the sizes a round
+// gives it, at its place.
+TEST(Crash, AKilledInPlaceRescaleLeavesEveryPictureWhole)
+{
+    TempHome home;
+    QStringList files;
+    for (int i = 0; i < 12; ++i)
+        files << writeImage(home.path() + QString("/r%1.%2").arg(i).arg(i % 3 ? "jpg" : "png"), gradientImage({640, 480}));
+    QRandomGenerator random(20261215);
+    for (int round = 0; round < 15; ++round) {
+        QProcess worker;
+        worker.start(REWRITE_WORKER, QStringList{"--rescale-in-place"} + files);
+        ASSERT_TRUE(worker.waitForReadyRead(10000));
+        QThread::msleep(random.bounded(5, 400));
+        worker.kill();
+        ASSERT_TRUE(worker.waitForFinished(10000));
+        for (const QString& f : files) {
+            SCOPED_TRACE(QString("round %1, %2").arg(round).arg(QFileInfo(f).fileName()).toStdString());
+            QString error;
+            const QSize size = ImageIO::read(f, &error).size();
+            EXPECT_TRUE(size == QSize(640, 480) || size == QSize(320, 240)) << size.width() << "x" << size.height() << " " << error.toStdString();
+        }
+        EXPECT_EQ(QDir(home.path()).entryList(QDir::Files).size(), files.size()) << "every picture once, at its place";
+    }
+}

@@ -6,6 +6,7 @@
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/ImageProcessor.h"
+#include "rescale/Rescale.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -41,6 +42,21 @@ int main(int argc, char** argv)
             Export::deleteSourceFiles(files, result.failed);
         std::printf("done\n");
         return 0;
+    }
+    if (files.value(0) == QLatin1String("--rescale-in-place")) {
+        // Rescaling in place for ever, the box changing each round so every round rewrites.
+        files.removeFirst();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        ScaleOptions o;
+        o.destination = ScaleOptions::OVERWRITE_ORIGINAL;
+        o.format = ScaleOptions::KEEP_ORIGINAL;
+        for (long round = 0;; ++round) {
+            o.width = round % 2 ? 640 : 320;
+            o.height = round % 2 ? 480 : 240;
+            for (const QString& f : files)
+                Rescale::scaleImageFile(f, o);
+        }
     }
     if (files.value(0) == QLatin1String("--albums")) {
         // Whole runs of tagging and untagging, as the album commands do them.
