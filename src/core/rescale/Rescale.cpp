@@ -2,6 +2,7 @@
 
 #include "image/ImageIO.h"
 #include "image/Resampler.h"
+#include "print/PageLayout.h"
 #include "util/AtomicFile.h"
 #include "util/FileUtil.h"
 #include "util/PathLock.h"
@@ -140,12 +141,23 @@ Prepared prepare(const QString& file, const ScaleOptions& o)
     p.file = file;
     const QFileInfo info(file);
     QString why;
-    const QImage source = ImageIO::read(file, &why);
+    // The size comes from the header, so a JPEG is decoded only as large as its copy needs (a DCT
+    // reduction that still leaves room for the cubic filter); the layout uses the whole picture's size.
+    const QSize upright = PageLayout::uprightSize(file);
+    const std::optional<QSize> target = upright.isValid() ? scaledSize(upright, o) : std::nullopt;
+    QSize full;
+    const QImage source = ImageIO::read(file, &why, target ? *target : QSize(), &full);
     if (source.isNull()) {
         p.error = QStringLiteral("The image decoder returned no image for ") + info.absoluteFilePath() + (why.isEmpty() ? QString() : QStringLiteral(" (") + why + ')');
         return p;
     }
-    const QImage scaled = getScaledImage(source, o);
+    QImage scaled;
+    if (target && full.isValid() && full != upright) // the header lied: lay out the picture decoded
+        scaled = getScaledImage(source, o);
+    else if (target)
+        scaled = source.size() == *target ? source : Resampler::resample(source, *target);
+    else
+        scaled = getScaledImage(source, o);
     QByteArray writeAs;
     if (!plan(file, o, true, &p.output, &writeAs, &p.inPlace, &p.error))
         return p;
