@@ -104,7 +104,7 @@ TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
 {
     MainMenus& m = frame->menus();
     EXPECT_EQ(m.disabledItems(), (QStringList{
-                                     "File > Reorganize Archive", "Actions > Rename Selected Files", "popup > Rename selected files",
+                                     "Actions > Rename Selected Files", "popup > Rename selected files",
                                  }));
     QStringList checked;
     for (QAction* a : m.slideDelays + m.reloadIntervals)

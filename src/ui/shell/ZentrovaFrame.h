@@ -26,6 +26,7 @@ class AlbumsController;
 class ArchiveController;
 class BatchController;
 class PrintController;
+class OrganizeController;
 class RescaleController;
 class SlideShowController;
 class CatalogueLoads;
@@ -78,6 +79,7 @@ public:
     SlideShowController& slideShows() { return *slideShowController; }
     ArchiveController& archives() { return *archiveController; }
     RescaleController& rescales() { return *rescaleController; }
+    OrganizeController& organizer() { return *organizeController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<SlideShowController> slideShowController;
     std::unique_ptr<ArchiveController> archiveController;
     std::unique_ptr<RescaleController> rescaleController;
+    std::unique_ptr<OrganizeController> organizeController;
 };
 
 } // namespace zentrova
