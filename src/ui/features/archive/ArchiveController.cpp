@@ -45,9 +45,7 @@ ArchiveController::ArchiveController(FeatureHost& h, const ArchiveItems& items, 
 
 void ArchiveController::waitForJobs()
 {
-    while (running.load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents();
+    running.waitForAll();
 }
 
 void ArchiveController::jpmiExportSelected_actionPerformed()
@@ -89,7 +87,7 @@ void ArchiveController::writeExport(const QStringList& files, const std::optiona
         return;
     }
     const ExportRequest request{files, host.rootDir(), exportDir, zipFileName, passPhrase}; // the list as it is now
-    ++running;
+    running.started();
     host.jobs().start(QStringLiteral("ZentrovaFrame-writeExport"), [this, request, deleteSources] {
         ExportResult result;
         {
@@ -109,7 +107,7 @@ void ArchiveController::writeExport(const QStringList& files, const std::optiona
             if (request.zipFileName)
                 host.prompter().showMessage(MessageType::Plain, QStringLiteral("Message"), QStringLiteral("Files exported sucessfully"));
         }
-        --running;
+        running.ended();
     });
 }
 
@@ -150,13 +148,13 @@ void ArchiveController::jmiImportZip_actionPerformed()
 
 void ArchiveController::loadZipFile(const QString& archive, const std::optional<QString>& passPhrase, bool marked)
 {
-    ++running;
+    running.started();
     host.setBusy(true);
     const QString lastDir = settings.valueOr(MainSettings::LASTDIR, QDir::homePath());
     host.jobs().start(QStringLiteral("ZentrovaFrame-loadZipFile"), [this, archive, passPhrase, marked, lastDir] {
         auto done = [this] {
             host.setBusy(false);
-            --running;
+            running.ended();
         };
         ArchiveImport in(archive, passPhrase, marked);
         QString error;

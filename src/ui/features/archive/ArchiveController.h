@@ -3,6 +3,8 @@
 #include "archive/ExportJob.h"
 #include "features/archive/ExportOptionsDialog.h"
 
+#include "shell/JobCount.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -53,7 +55,7 @@ public:
 private:
     FeatureHost& host;
     MainSettings& settings;
-    std::atomic<int> running{0};
+    JobCount running;
 };
 
 } // namespace zentrova

@@ -47,9 +47,7 @@ OrganizeController::OrganizeController(FeatureHost& h, QAction* reorganize, Main
 
 void OrganizeController::waitForJobs()
 {
-    while (running.load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents();
+    running.waitForAll();
 }
 
 void OrganizeController::jmiBuildArcive_actionPerformed()
@@ -86,7 +84,7 @@ void OrganizeController::organize(const QStringList& files, const QString& desti
     auto* window = new DualBarProgressBar(QStringLiteral("Organizing files"), host.window());
     window->showCentred();
     QPointer<DualBarProgressBar> shown(window);
-    ++running;
+    running.started();
     host.jobs().start(QStringLiteral("ZentrovaFrame-organizeArchive"), [this, files, destination, window, shown] {
         SecondBar bytes(window);
         const Reorganize::Outcome out =
@@ -99,7 +97,7 @@ void OrganizeController::organize(const QStringList& files, const QString& desti
         if (!out.fatal.isEmpty()) {
             ask.showMessage(MessageType::Error, QStringLiteral("ERROR!!!"),
                             QStringLiteral("ERROR!!! Cannot create dir:\n\n") + out.fatal + QStringLiteral("\n\nWhile organizing archive"));
-            --running;
+            running.ended();
             return;
         }
         if (out.skipped > 0)
@@ -120,7 +118,7 @@ void OrganizeController::organize(const QStringList& files, const QString& desti
             StartDir::storeStartDir();
         }
         onUiThread(this, [this, destination] { host.loadFiles({destination}, true); });
-        --running;
+        running.ended();
     });
 }
 

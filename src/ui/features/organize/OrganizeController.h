@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/JobCount.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -27,7 +29,7 @@ public:
 private:
     FeatureHost& host;
     MainSettings& settings;
-    std::atomic<int> running{0};
+    JobCount running;
 };
 
 } // namespace zentrova

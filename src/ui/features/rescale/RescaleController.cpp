@@ -65,9 +65,7 @@ void RescaleController::rescaleFiles(const QStringList& files)
 
 void RescaleController::waitForJobs()
 {
-    while (running.load() > 0)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QCoreApplication::sendPostedEvents();
+    running.waitForAll();
 }
 
 RescaleController::Outcome RescaleController::rescale(const QStringList& files, const ScaleOptions& options, ArchiveProgress& progress, int cores)
@@ -107,7 +105,7 @@ RescaleController::Outcome RescaleController::rescale(const QStringList& files, 
 
 void RescaleController::start(const QStringList& files, const ScaleOptions& options)
 {
-    ++running;
+    running.started();
     host.jobs().start(QStringLiteral("ZentrovaFrame-rescaleFiles"), [this, files, options] {
         Outcome outcome;
         {
@@ -118,7 +116,7 @@ void RescaleController::start(const QStringList& files, const ScaleOptions& opti
         onUiThread(this, [this, written] { host.reload(written); });
         if (!outcome.errors.isEmpty())
             host.prompter().showMessage(MessageType::Warning, QStringLiteral("Scaling Errors"), outcome.errors);
-        --running;
+        running.ended();
     });
 }
 

@@ -3,6 +3,8 @@
 #include "features/rescale/ScalingDialog.h"
 #include "rescale/Rescale.h"
 
+#include "shell/JobCount.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -51,7 +53,7 @@ private:
 
     FeatureHost& host;
     QPointer<ScalingDialog> dialog;
-    std::atomic<int> running{0};
+    JobCount running;
 };
 
 } // namespace zentrova
