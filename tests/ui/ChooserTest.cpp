@@ -9,6 +9,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -150,4 +153,36 @@ TEST_F(Chooser, OpenTakesTheSelectedTypedOrShownFolder)
         got.sort();
         EXPECT_EQ(got, c.expected);
     }
+}
+
+TEST_F(Chooser, AFolderChooserForSeveralFoldersGivesEveryOneSelected)
+{
+    writeImage(pics + "/other/e.jpg", gradientImage({8, 8}));
+    Prompt p;
+    p.kind = Prompt::Kind::Chooser;
+    p.chooser.title = "Select the directories to monitor";
+    p.chooser.mode = ChooserMode::Folders;
+    p.chooser.multiSelection = true;
+    p.chooser.startFolder = pics;
+    QTimer::singleShot(0, [&] {
+        QFileDialog* dialog = nullptr;
+        waitUntil([&] { return (dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; });
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), "Select the directories to monitor");
+        auto* view = dialog->findChild<QListView*>("listView");
+        ASSERT_NE(view, nullptr);
+        waitUntil([&] { return view->model()->rowCount(view->rootIndex()) >= 2; }, 5000);
+        view->selectionModel()->select(named(view, "sub"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(named(view, "other"), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Open)->click(); // "Choose"
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    WidgetPrompter prompter;
+    const PromptAnswer answer = prompter.ask(p);
+    QStringList chosen = answer.files;
+    chosen.sort();
+    EXPECT_EQ(chosen, (QStringList{pics + "/other", pics + "/sub"}));
 }

@@ -6,7 +6,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -142,6 +144,7 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
         }
         QFileDialog dialog(parent, r.title, r.startFolder);
         dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        QList<QAbstractItemView*> folderViews; // where several chosen folders are read from
         switch (r.mode) {
         case ChooserMode::OpenFiles:
         case ChooserMode::FilesAndFolders:
@@ -156,8 +159,10 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
             dialog.setOption(QFileDialog::ShowDirsOnly, true);
             if (r.multiSelection) // several folders at once: the dialog's own views allow it
                 for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>(QString(), Qt::FindChildrenRecursively))
-                    if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView"))
+                    if (view->objectName() == QLatin1String("listView") || view->objectName() == QLatin1String("treeView")) {
                         view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+                        folderViews << view;
+                    }
             break;
         }
         if (!r.approveText.isEmpty())
@@ -169,9 +174,25 @@ PromptAnswer WidgetPrompter::askHere(const Prompt& p)
             dialog.setNameFilters(filters);
         for (const QString& pre : r.preselect)
             dialog.selectFile(pre);
+        QStringList chosenFolders;
+        if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox")); buttons && !folderViews.isEmpty())
+            QObject::connect(buttons, &QDialogButtonBox::clicked, &dialog, [&](QAbstractButton* button) {
+                chosenFolders.clear();
+                if (buttons->buttonRole(button) != QDialogButtonBox::AcceptRole)
+                    return;
+                for (QAbstractItemView* view : folderViews) // the list and detail views share one selection
+                    for (const QModelIndex& index : view->selectionModel()->selectedIndexes())
+                        if (const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+                            index.column() == 0 && !path.isEmpty() && !chosenFolders.contains(path))
+                            chosenFolders << path;
+            });
         if (dialog.exec() == QDialog::Accepted) {
             answer.choice = Prompter::OK;
             answer.files = dialog.selectedFiles();
+            // In folder mode the dialog answers only the folder it shows; the folders selected in its
+            // view when "Choose" was pressed are what the user chose.
+            if (!chosenFolders.isEmpty())
+                answer.files = chosenFolders;
             answer.folder = dialog.directory().absolutePath();
         }
         break;
