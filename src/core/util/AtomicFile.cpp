@@ -101,9 +101,18 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     ::unlink(from.constData());
     return 0;
 }
+// Makes a rename in the file's folder durable.
+void syncFolderOf(const QString& file)
+{
+    const int dfd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
 } // namespace
 
-bool AtomicFile::commit(QString* error, bool replaceExisting)
+bool AtomicFile::syncAndClose(QString* error)
 {
     if (fd < 0) {
         if (error)
@@ -119,6 +128,13 @@ bool AtomicFile::commit(QString* error, bool replaceExisting)
         return false;
     }
     fd = -1;
+    return true;
+}
+
+bool AtomicFile::commit(QString* error, bool replaceExisting)
+{
+    if (!syncAndClose(error))
+        return false;
     const QByteArray from = QFile::encodeName(tempPath);
     const QByteArray to = QFile::encodeName(resolved);
     if ((replaceExisting ? ::rename(from.constData(), to.constData()) : renameNoReplace(from, to)) != 0) {
@@ -128,13 +144,7 @@ bool AtomicFile::commit(QString* error, bool replaceExisting)
         return false;
     }
     tempPath.clear();
-    // Make the rename itself durable.
-    const QByteArray dir = QFile::encodeName(QFileInfo(resolved).absolutePath());
-    const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    syncFolderOf(resolved);
     return true;
 }
 
@@ -147,20 +157,8 @@ QString AtomicFile::numberedName(const QString& fileName, int k)
 
 bool AtomicFile::commitFree(QString* committed, QString* error)
 {
-    if (fd < 0) {
-        if (error)
-            *error = QStringLiteral("File not open: ") + resolved;
+    if (!syncAndClose(error))
         return false;
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        fd = -1;
-        if (error)
-            *error = systemErrorText(tempPath, e);
-        abort();
-        return false;
-    }
-    fd = -1;
     const QFileInfo info(resolved);
     const QByteArray from = QFile::encodeName(tempPath);
     for (int k = -1; k < 100000; ++k) {
@@ -170,11 +168,7 @@ bool AtomicFile::commitFree(QString* committed, QString* error)
             resolved = target;
             if (committed)
                 *committed = target;
-            const int dfd = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-            if (dfd >= 0) {
-                ::fsync(dfd);
-                ::close(dfd);
-            }
+            syncFolderOf(target);
             return true;
         }
         if (errno != EEXIST) {

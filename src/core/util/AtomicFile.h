@@ -38,6 +38,8 @@ public:
     static bool readAll(const QString& path, QByteArray* data, QString* error = nullptr);
 
 private:
+    // The temporary file on disk and closed (aborted, with the reason, when that fails).
+    bool syncAndClose(QString* error);
     QString resolved;
     QString tempPath;
     int fd = -1;
