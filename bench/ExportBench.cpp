@@ -17,15 +17,6 @@
 
 using namespace zentrova;
 
-namespace {
-struct Quiet : ArchiveProgress {
-    void progress(qint64, qint64) override {}
-    void indeterminate() override {}
-    void text(const QString&) override {}
-    void failure(const QString& message) override { std::fprintf(stderr, "%s\n", qPrintable(message)); }
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,7 +26,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::optional<QString> pass = args.size() > 3 ? std::optional<QString>(args[3]) : std::nullopt;
-    Quiet quiet;
+    ArchiveProgress quiet;
     bool ok;
     if (args[0] == "export") {
         QStringList files;

@@ -10,15 +10,6 @@
 
 using namespace zentrova;
 
-namespace {
-struct Quiet : ArchiveProgress {
-    void progress(qint64, qint64) override {}
-    void indeterminate() override {}
-    void text(const QString&) override {}
-    void failure(const QString&) override {}
-};
-} // namespace
-
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,7 +26,7 @@ int main(int argc, char** argv)
     o.outputDir = args[1];
     o.format = ScaleOptions::JPG;
     o.width = 1024, o.height = 768;
-    Quiet quiet;
+    ArchiveProgress quiet;
     const RescaleController::Outcome out = RescaleController::rescale(files, o, quiet, args[2].toInt());
     std::fprintf(stderr, "%lld pictures written\n", static_cast<long long>(out.written.size()));
     return out.errors.isEmpty() ? 0 : 1;

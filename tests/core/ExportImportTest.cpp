@@ -25,8 +25,6 @@ struct Recorder : ArchiveProgress {
     QStringList failures;
     qint64 last = -1, total = -1;
     void progress(qint64 done, qint64 all) override { last = done, total = all; }
-    void indeterminate() override {}
-    void text(const QString&) override {}
     void failure(const QString& message) override { failures << message; }
 };
 

@@ -12,15 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-struct Quiet : zentrova::ArchiveProgress {
-    void progress(qint64, qint64) override {}
-    void indeterminate() override {}
-    void text(const QString&) override {}
-    void failure(const QString&) override {}
-};
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -40,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size)
     const std::optional<QString> pass = (data[0] & 1) ? std::optional<QString>(QStringLiteral("fuzzing pass phrase")) : std::nullopt;
     zentrova::ArchiveImport in(archive, pass, (data[0] & 2) != 0, 1 << 20);
     QString error;
-    Quiet quiet;
+    zentrova::ArchiveProgress quiet;
     if (in.open(&error))
         in.extractAll(out, false, quiet, &error);
     // Nothing but the archive and the output folder in the place.

@@ -22,12 +22,7 @@ int main(int argc, char** argv)
     QStringList files = app.arguments().mid(1);
     if (files.value(0) == QLatin1String("--export") || files.value(0) == QLatin1String("--export-loose")) {
         // One export with "Delete source files after exporting": --export <folder> <root> files...
-        struct Quiet : ArchiveProgress {
-            void progress(qint64, qint64) override {}
-            void indeterminate() override {}
-            void text(const QString&) override {}
-            void failure(const QString&) override {}
-        } quiet;
+        ArchiveProgress quiet;
         ExportRequest request;
         const bool archive = files.takeFirst() == QLatin1String("--export");
         request.exportDir = files.takeFirst();

@@ -34,9 +34,6 @@ namespace {
 struct Silent : ArchiveProgress {
     QList<qint64> steps;
     void progress(qint64 done, qint64) override { steps << done; }
-    void indeterminate() override {}
-    void text(const QString&) override {}
-    void failure(const QString&) override {}
 };
 
 class Rescaling : public TempHomeTest {

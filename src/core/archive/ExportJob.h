@@ -10,15 +10,16 @@
 
 namespace zentrova {
 
-// What an export or an import tells while it works (called on its thread).
+// What a long file job (export, import, rescale) tells while it works, on its thread. This base listens
+// to nothing: a caller without a window uses it as it is.
 class ArchiveProgress {
 public:
     virtual ~ArchiveProgress() = default;
-    virtual void progress(qint64 done, qint64 total) = 0;
-    virtual void indeterminate() = 0;
-    virtual void text(const QString& line) = 0;
+    virtual void progress(qint64 done, qint64 total) { (void)done, (void)total; }
+    virtual void indeterminate() {}
+    virtual void text(const QString& line) { (void)line; }
     // One item's failure: the work waits until it returns, then goes on with the next item.
-    virtual void failure(const QString& message) = 0;
+    virtual void failure(const QString& message) { (void)message; }
 };
 
 struct ExportRequest {
