@@ -1,6 +1,7 @@
 // Photo paper and where a picture lies on it.
 #include "ImageFixtures.h"
 #include "TempHome.h"
+#include "image/ImageIO.h"
 #include "print/ImagePrinter.h"
 #include "print/PageLayout.h"
 #include "print/PrintPaper.h"
@@ -88,8 +89,8 @@ TEST_F(TempHomeTest, APageIsDrawnUprightTurnedAndCut)
     QByteArray jpeg;
     const QString plain = writeImage(home.path() + "/plain.jpg", stored);
     const QString sideways = home.write("sideways.jpg", withExif(readFile(plain), orientationTiff(6)));
-    EXPECT_EQ(PageLayout::uprightSize(sideways), QSize(40, 60));
-    EXPECT_EQ(PageLayout::uprightSize(home.write("junk.jpg", "junk")), QSize());
+    EXPECT_EQ(ImageIO::uprightSize(sideways), QSize(40, 60));
+    EXPECT_EQ(ImageIO::uprightSize(home.write("junk.jpg", "junk")), QSize());
 
     // A landscape picture, left half red and right half green, on 4 x 6 cropped at 10 pixels per inch:
     // turned clockwise, the red half lands on top; the page is filled edge to edge.

@@ -647,6 +647,16 @@ int ImageIO::reductionFor(QSize picture, QSize fitBox, double minFactor)
     return 1;
 }
 
+QSize ImageIO::uprightSize(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return {};
+    return orientationOf(path) >= 5 ? stored.transposed() : stored;
+}
+
 int ImageIO::orientationOf(const QString& path)
 {
     ExifFile::Contents exif;

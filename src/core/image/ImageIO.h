@@ -53,6 +53,8 @@ bool isBudgetRefusal(const QString& error);
 
 // The EXIF orientation (1 to 8) of a JPEG, 1 when it has none.
 int orientationOf(const QString& path);
+// The picture's upright size from its header and orientation, without decoding (empty when unreadable).
+QSize uprightSize(const QString& path);
 QImage applyOrientation(const QImage& image, int orientation);
 
 // The format named by the path's extension, as written ("jpg", "JPG", "png").

@@ -4,7 +4,6 @@
 #include "image/Resampler.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QTransform>
 
@@ -78,24 +77,13 @@ void paint(QPainter& painter, const QImage& upright, double w, double h, bool cr
     draw(painter, pagePixels(upright, p, pixelsPerUnit), p, w, h);
 }
 
-QSize uprightSize(const QString& path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize stored = reader.size();
-    if (!stored.isValid())
-        return {};
-    const int orientation = ImageIO::orientationOf(path);
-    return orientation >= 5 ? stored.transposed() : stored;
-}
-
 QImage decodeForPage(const QString& path, double w, double h, bool cropToFit, double pixelsPerUnit, QSize* fullSize,
                      QString* error)
 {
     QString why;
     QImage image;
     QSize full;
-    const QSize upright = uprightSize(path);
+    const QSize upright = ImageIO::uprightSize(path);
     if (upright.isValid()) {
         const Placement p = place(upright, w, h, cropToFit);
         const QSize target = p.pixels(pixelsPerUnit);

@@ -42,9 +42,6 @@ void draw(QPainter& painter, const QImage& pixels, const Placement& placement, d
 void paint(QPainter& painter, const QImage& upright, double w, double h, bool cropToFit, double pixelsPerUnit,
            QSize fullSize = QSize());
 
-// The upright size of a picture file from its header and orientation (an empty size when unreadable).
-QSize uprightSize(const QString& path);
-
 // The picture decoded for that page at that resolution: a JPEG may be decoded reduced where the page needs
 // fewer pixels (*fullSize: the whole picture's upright size). Null, with a message naming the file, when it
 // cannot be decoded.

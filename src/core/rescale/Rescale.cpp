@@ -2,7 +2,6 @@
 
 #include "image/ImageIO.h"
 #include "image/Resampler.h"
-#include "print/PageLayout.h"
 #include "util/AtomicFile.h"
 #include "util/FileUtil.h"
 #include "util/PathLock.h"
@@ -143,7 +142,7 @@ Prepared prepare(const QString& file, const ScaleOptions& o)
     QString why;
     // The size comes from the header, so a JPEG is decoded only as large as its copy needs (a DCT
     // reduction that still leaves room for the cubic filter); the layout uses the whole picture's size.
-    const QSize upright = PageLayout::uprightSize(file);
+    const QSize upright = ImageIO::uprightSize(file);
     const std::optional<QSize> target = upright.isValid() ? scaledSize(upright, o) : std::nullopt;
     QSize full;
     const QImage source = ImageIO::read(file, &why, target ? *target : QSize(), &full);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLocale>
 
 #include <chrono>
@@ -122,13 +121,9 @@ bool due(const QString& file, const ScaleOptions& o)
         return true; // the work will say why, and the file goes into "errored"
     if (!inPlace)
         return !QFileInfo::exists(output);
-    QImageReader reader(file);
-    reader.setAutoTransform(false);
-    QSize size = reader.size();
+    const QSize size = ImageIO::uprightSize(file);
     if (!size.isValid())
         return true;
-    if (ImageIO::orientationOf(file) >= 5)
-        size.transpose();
     const std::optional<QSize> scaled = Rescale::scaledSize(size, o);
     return scaled && *scaled != size;
 }
