@@ -209,7 +209,6 @@ ExportResult Export::copyLoose(const ExportRequest& r, ArchiveProgress& progress
 {
     ExportResult result;
     QSet<QString> used;
-    std::vector<char> buffer(COPY_BUFFER);
     const qint64 total = r.files.size();
     for (qint64 i = 0; i < total; ++i) {
         const QString& item = r.files[i];
@@ -219,21 +218,12 @@ ExportResult Export::copyLoose(const ExportRequest& r, ArchiveProgress& progress
         bool ok = info.isFile();
         if (!ok)
             error = (info.exists() ? QStringLiteral("Not a file: ") : QStringLiteral("No such file: ")) + item;
-        AtomicFile copy(QDir(r.exportDir).filePath(name));
-        QString committed;
-        int fd = -1;
-        ok = ok && (fd = FileUtil::openRegularFile(item, &error)) >= 0 && copy.open(&error);
-        if (!ok && fd >= 0)
-            ::close(fd);
-        ok = ok && copyFrom(fd, item, buffer, [&](const char* d, qint64 n, QString* e) { return copy.write(d, n, e); }, &error)
-             && copy.commitFree(&committed, &error);
+        ok = ok && FileUtil::copyToFreeName(item, QDir(r.exportDir).filePath(name), nullptr, nullptr, &error);
         if (!ok) {
-            copy.abort();
             result.failed << item;
             progress.failure(error);
             continue;
         }
-        FileUtil::setModificationTime(committed, info.lastModified());
         progress.progress(i, total);
     }
     result.completed = true;

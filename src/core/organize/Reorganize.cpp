@@ -4,14 +4,11 @@
 #include "util/AtomicFile.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
-#include "util/ProgressTarget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <algorithm>
-#include <climits>
 
 namespace zentrova::Reorganize {
 
@@ -63,40 +60,13 @@ Step place(const QString& file, const QString& folder, ProgressTarget* bar)
             return s;
         }
     }
-    // Copied under a temporary name, then renamed to the first free name: never half a file, never a
-    // replaced one.
-    AtomicFile out(target);
-    QString why;
-    QFile in(file);
-    bool ok = in.open(QIODevice::ReadOnly) && out.open(&why);
-    if (!ok && why.isEmpty())
-        why = in.errorString() + QStringLiteral(": ") + file;
-    const qint64 total = in.size();
-    qint64 done = 0;
-    const auto clamp = [](qint64 v) { return int(std::min<qint64>(v, INT_MAX)); };
-    if (bar)
-        bar->setDeterminate(0, clamp(total), 0);
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(256 * 1024);
-        if (chunk.isEmpty() && !in.atEnd()) {
-            why = in.errorString() + QStringLiteral(": ") + file;
-            ok = false;
-            break;
-        }
-        ok = out.write(chunk, &why);
-        done += chunk.size();
-        if (bar)
-            bar->setValue(clamp(done));
-    }
-    QString committed;
-    if (ok && done == total && out.commitFree(&committed, &why)) {
-        FileUtil::setModificationTime(committed, info.lastModified());
+    // Never half a file under a real name, never a replaced one.
+    if (FileUtil::copyToFreeName(file, target, &s.target, bar, &s.error)) {
         s.placed = Placed::COPIED;
-        s.target = committed;
         return s;
     }
-    out.abort();
-    s.error = why.isEmpty() ? QStringLiteral("Unable to copy ") + file : why;
+    if (s.error.isEmpty())
+        s.error = QStringLiteral("Unable to copy ") + file;
     return s;
 }
 

@@ -11,7 +11,9 @@
 #include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace zentrova::FileUtil {
@@ -161,6 +163,49 @@ bool setModificationTime(const QString& path, const QDateTime& when, QString* er
     if (::utimensat(AT_FDCWD, native(path).constData(), times, 0) == 0)
         return true;
     return fail(error, systemErrorText(path, errno));
+}
+
+bool copyToFreeName(const QString& infile, const QString& target, QString* committed, ProgressTarget* bar, QString* error)
+{
+    const int fd = openRegularFile(infile, error);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    ::fstat(fd, &st);
+    const auto clamp = [](qint64 v) { return int(std::min<qint64>(v, INT_MAX)); };
+    if (bar)
+        bar->setDeterminate(0, clamp(st.st_size), 0);
+    AtomicFile out(target);
+    std::vector<char> buffer(256 * 1024);
+    bool ok = out.open(error);
+    qint64 done = 0;
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = systemErrorText(infile, errno);
+            ok = false;
+        } else if (n == 0) {
+            break;
+        } else {
+            ok = out.write(buffer.data(), n, error);
+            done += n;
+            if (bar)
+                bar->setValue(clamp(done));
+        }
+    }
+    ::close(fd);
+    QString path;
+    if (!ok || !out.commitFree(&path, error)) {
+        out.abort();
+        return false;
+    }
+    setModificationTime(path, modificationTime(infile));
+    if (committed)
+        *committed = path;
+    return true;
 }
 
 bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar, QString* error)

@@ -21,6 +21,12 @@ constexpr int BUFFER_SIZE = 4096;
 // identity, whatever the names) is refused before anything is opened for writing.
 bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar = nullptr, QString* error = nullptr);
 
+// A copy that never replaces anything: written under a temporary name beside the target and renamed, once
+// complete and synced, to the target's name or, when that is taken, the first free base_0.ext, base_1.ext ...
+// (the path in *committed); the copy gets the source's modification time. Progress as for copyFile.
+bool copyToFreeName(const QString& infile, const QString& target, QString* committed, ProgressTarget* bar = nullptr,
+                    QString* error = nullptr);
+
 // A complete copy, then the source's removal; the copy stays when the removal fails
 // ("Cannot remove soucre file: " + the source's file name).
 bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar = nullptr, QString* error = nullptr);
