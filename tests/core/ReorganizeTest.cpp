@@ -7,6 +7,10 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -58,4 +62,42 @@ TEST_F(TempHomeTest, PicturesAreFiledByYearAndMonthAndNothingIsReplaced)
     const Reorganize::Outcome fatal = Reorganize::organize({another}, blocked);
     EXPECT_FALSE(fatal.fatal.isEmpty());
     EXPECT_TRUE(fatal.placed.isEmpty());
+}
+
+// A run that deletes its sources, killed at random moments: a source is gone only when its copy is whole
+// in the archive.
+TEST_F(TempHomeTest, AKilledReorganizingDeletesNoSourceBeforeItsCopyIsWhole)
+{
+    QRandomGenerator random(20261216);
+    QList<QByteArray> contents;
+    for (int i = 0; i < 24; ++i) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        contents << bytes;
+    }
+    const QString archive = home.path() + "/Archive";
+    for (int round = 0; round < 10; ++round) {
+        QDir(home.path() + "/cam").removeRecursively();
+        QDir(archive).removeRecursively();
+        QStringList files;
+        for (int i = 0; i < contents.size(); ++i)
+            files << home.write(QString("cam/p%1.png").arg(i, 2, 10, QChar('0')), contents[i]);
+        QProcess worker;
+        worker.start(REWRITE_WORKER, QStringList{"--organize", archive} + files);
+        ASSERT_TRUE(worker.waitForReadyRead(10000));
+        QThread::msleep(random.bounded(1, 400));
+        worker.kill();
+        ASSERT_TRUE(worker.waitForFinished(10000));
+        QSet<QByteArray> copies;
+        QDirIterator it(archive, QDir::Files, QDirIterator::Subdirectories); // the archive's files by their real names
+        while (it.hasNext())
+            copies.insert(readFile(it.next()));
+        for (int i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(QString("round %1, %2").arg(round).arg(i).toStdString());
+            if (QFileInfo::exists(files[i]))
+                EXPECT_EQ(readFile(files[i]), contents[i]) << "a source left is whole";
+            else
+                EXPECT_TRUE(copies.contains(contents[i])) << "deleted without a whole copy";
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/ImageProcessor.h"
+#include "organize/Reorganize.h"
 #include "rescale/Rescale.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,16 @@ int main(int argc, char** argv)
         if (result.completed)
             Export::deleteSourceFiles(files, result.failed);
         std::printf("done\n");
+        return 0;
+    }
+    if (files.value(0) == QLatin1String("--organize")) {
+        // One reorganizing run that deletes its sources: --organize <destination> files...
+        files.removeFirst();
+        const QString destination = files.takeFirst();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        const Reorganize::Outcome out = Reorganize::organize(files, destination);
+        Reorganize::deleteSources(out.placed, destination);
         return 0;
     }
     if (files.value(0) == QLatin1String("--rescale-in-place")) {
