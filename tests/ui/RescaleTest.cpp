@@ -4,9 +4,11 @@
 #include "archive/ExportJob.h"
 #include "ScriptedPrompter.h"
 #include "TempHome.h"
+#include "WaitUntil.h"
 #include "features/batch/BatchController.h"
 #include "features/print/PrintController.h"
 #include "features/rescale/RescaleController.h"
+#include "features/rescale/ScaleMonitorApp.h"
 #include "features/rescale/ScalingDialog.h"
 #include "util/AppPaths.h"
 
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +179,45 @@ TEST_F(Rescaling, EveryCoreWritesWhatOneCoreWrites)
     EXPECT_EQ(results[2], results[1]);
     EXPECT_EQ(results[4], results[1]);
     EXPECT_EQ(QImageReader(home.path() + "/p0/rescaled/same_200x150.png").size(), QSize(200, 120)) << "the first of the two";
+}
+
+TEST_F(Rescaling, TheScaleMonitorEndsWith101WithoutFoldersAndMonitorsUntilCancelled)
+{
+    prompter.expect(Prompt::Kind::Chooser, "Select the directories to monitor", PromptAnswer{Prompter::CLOSED, {}, {}, {}});
+    prompter.expect(Prompt::Kind::Message, "Message", {}, QString("\nNo directories seleted to monitor\n\nExiting program\n\n"));
+    EXPECT_EQ(runScaleMonitor(prompter), 101);
+
+    // A folder chosen, the options confirmed: passes run until Cancel ends the program with 0.
+    const QString watched = home.path() + "/watched";
+    const QString big = writeImage(watched + "/big.jpg", gradientImage({3000, 2000}));
+    PromptAnswer folder;
+    folder.choice = Prompter::OK;
+    folder.files = {watched};
+    prompter.expect(Prompt::Kind::Chooser, "Select the directories to monitor", folder);
+    qputenv("ZENTROVA_MONITOR_DELAY_MS", "20");
+    QString titleWhileMonitoring;
+    QTimer::singleShot(0, [&] {
+        ScalingDialog* d = nullptr;
+        waitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if ((d = qobject_cast<ScalingDialog*>(w)) && d->isVisible())
+                    return true;
+            return false;
+        });
+        ASSERT_NE(d, nullptr);
+        EXPECT_TRUE(d->overwriteOriginal->isChecked() && d->downOnly->isChecked());
+        d->presets[3]->click(); // 800 x 600
+        d->scaleButton->click();
+        EXPECT_TRUE(d->reloadButton->isVisible() && d->reloadButton->isEnabled());
+        EXPECT_FALSE(d->scaleButton->isEnabled());
+        waitUntil([&] { return QImageReader(big).size() == QSize(800, 533); });
+        waitUntil([&] { return d->windowTitle() == "Scale Monitor: WAITING"; });
+        titleWhileMonitoring = d->windowTitle();
+        d->cancelButton->click();
+    });
+    EXPECT_EQ(runScaleMonitor(prompter), 0);
+    qunsetenv("ZENTROVA_MONITOR_DELAY_MS");
+    EXPECT_EQ(QImageReader(big).size(), QSize(800, 533)) << "rewritten in place, once within the box";
+    EXPECT_EQ(titleWhileMonitoring, "Scale Monitor: WAITING");
+    EXPECT_EQ(prompter.pending(), 0);
 }
