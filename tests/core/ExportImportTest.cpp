@@ -202,8 +202,9 @@ TEST_F(Archives, ImportRefusesNamesThatLeaveTheFolderAndStopsAtTheCallersLimit)
     for (const char* name : {"good.jpg", "../evil.jpg", "/tmp/evil.jpg", "link/evil.jpg", "link/sub/evil.jpg", "folder/", "folder/inside.jpg",
                              "planted.jpg"}) {
         ASSERT_TRUE(zip.beginEntry(name, {}, QDateTime::currentDateTime(), &error));
-        if (!QString(name).endsWith('/'))
+        if (!QString(name).endsWith('/')) {
             ASSERT_TRUE(zip.write("data", 4, &error));
+        }
     }
     ASSERT_TRUE(zip.finish(&error));
     file.close();

@@ -1,11 +1,14 @@
 // Rewrites the pictures named on its command line for ever, the way the organizer does: album names added
 // and removed, dates stamped, quarter turns. The crash test kills it at random moments and then checks
 // that every picture is whole. Prints "ready" once it has started writing. With --export, one export that
-// deletes its sources, the way the organizer runs it.
+// deletes its sources, the way the organizer runs it;
+// likewise one reorganizing, renaming or card import run.
 #include "archive/ExportJob.h"
+#include "cardimport/CardImport.h"
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/ImageProcessor.h"
+#include "organize/Rename.h"
 #include "organize/Reorganize.h"
 #include "rescale/Rescale.h"
 
@@ -47,6 +50,23 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         const Reorganize::Outcome out = Reorganize::organize(files, destination);
         Reorganize::deleteSources(out.placed, destination);
+        return 0;
+    }
+    if (files.value(0) == QLatin1String("--rename-move") || files.value(0) == QLatin1String("--import-move")) {
+        // One renaming run or card import that moves its files: --rename-move <folder> files...
+        const bool rename = files.takeFirst() == QLatin1String("--rename-move");
+        const QString folder = files.takeFirst();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        if (rename) {
+            Rename::Options o;
+            o.prefix = QStringLiteral("Trip");
+            o.outputDir = folder;
+            o.useYearMonthDay = false;
+            Rename::renameFiles(files, o);
+        } else {
+            CardImport::importFiles(files, folder, std::nullopt, true);
+        }
         return 0;
     }
     if (files.value(0) == QLatin1String("--rescale-in-place")) {

@@ -1,7 +1,7 @@
 #include "organize/Reorganize.h"
 
 #include "image/ImageDateTime.h"
-#include "util/AtomicFile.h"
+#include "organize/Placement.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
 
@@ -11,19 +11,6 @@
 
 
 namespace zentrova::Reorganize {
-
-bool sameContent(const QString& a, const QString& b)
-{
-    QFile x(a), y(b);
-    if (x.size() != y.size() || !x.open(QIODevice::ReadOnly) || !y.open(QIODevice::ReadOnly))
-        return false;
-    constexpr qint64 CHUNK = 256 * 1024;
-    while (!x.atEnd()) {
-        if (x.read(CHUNK) != y.read(CHUNK))
-            return false;
-    }
-    return y.atEnd();
-}
 
 QString monthFolderFor(const QString& file, const QString& destination, QString* failedFolder)
 {
@@ -41,33 +28,7 @@ QString monthFolderFor(const QString& file, const QString& destination, QString*
 
 Step place(const QString& file, const QString& folder, ProgressTarget* bar)
 {
-    Step s;
-    const QFileInfo info(file);
-    const QString target = QDir(folder).filePath(info.fileName());
-    if (FileUtil::isSameFile(file, target)) {
-        s.placed = Placed::ALREADY_THERE; // it is its own copy
-        s.target = target;
-        return s;
-    }
-    // The name taken: the same bytes mean the work is done; anything else gets a free name.
-    for (int k = -1; k < 100000; ++k) {
-        const QString candidate = k < 0 ? target : QDir(folder).filePath(AtomicFile::numberedName(info.fileName(), k));
-        if (!QFileInfo::exists(candidate))
-            break;
-        if (sameContent(file, candidate)) {
-            s.placed = Placed::ALREADY_THERE;
-            s.target = candidate;
-            return s;
-        }
-    }
-    // Never half a file under a real name, never a replaced one.
-    if (FileUtil::copyToFreeName(file, target, &s.target, bar, &s.error)) {
-        s.placed = Placed::COPIED;
-        return s;
-    }
-    if (s.error.isEmpty())
-        s.error = QStringLiteral("Unable to copy ") + file;
-    return s;
+    return Placement::byName(file, folder, false, bar);
 }
 
 Outcome organize(const QStringList& files, const QString& destination, ProgressTarget* bar, const std::function<void(int, int)>& progress)

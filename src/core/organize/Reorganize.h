@@ -1,5 +1,7 @@
 #pragma once
 
+#include "organize/Placement.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,13 +17,8 @@ class ProgressTarget;
 // that already lies at its place (a tree reorganized into itself) is left alone.
 namespace Reorganize {
 
-enum class Placed { COPIED, ALREADY_THERE, FAILED };
-
-struct Step {
-    Placed placed = Placed::FAILED;
-    QString target; // where the picture's copy is
-    QString error;
-};
+using Placed = Placement::Placed;
+using Step = Placement::Step;
 
 struct Outcome {
     QStringList placed;  // sources whose complete copy is in the destination (copied or found there)
@@ -40,8 +37,6 @@ Outcome organize(const QStringList& files, const QString& destination, ProgressT
                  const std::function<void(int, int)>& progress = {});
 // Deletes the sources placed by a run, never anything inside the destination. The files deleted.
 QStringList deleteSources(const QStringList& placed, const QString& destination);
-// True when both files hold the same bytes.
-bool sameContent(const QString& a, const QString& b);
 
 } // namespace Reorganize
 

@@ -88,9 +88,7 @@ bool AtomicFile::write(const char* data, qint64 size, QString* error)
     return true;
 }
 
-namespace {
-// A rename that refuses to replace an existing file; link + unlink where the file system lacks the flag.
-int renameNoReplace(const QByteArray& from, const QByteArray& to)
+int AtomicFile::renameNoReplace(const QByteArray& from, const QByteArray& to)
 {
     if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
         return 0;
@@ -101,8 +99,8 @@ int renameNoReplace(const QByteArray& from, const QByteArray& to)
     ::unlink(from.constData());
     return 0;
 }
-// Makes a rename in the file's folder durable.
-void syncFolderOf(const QString& file)
+
+void AtomicFile::syncFolderOf(const QString& file)
 {
     const int dfd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
     if (dfd >= 0) {
@@ -110,7 +108,6 @@ void syncFolderOf(const QString& file)
         ::close(dfd);
     }
 }
-} // namespace
 
 bool AtomicFile::syncAndClose(QString* error)
 {

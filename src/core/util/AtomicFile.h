@@ -29,6 +29,12 @@ public:
     static QString numberedName(const QString& fileName, int k);
     void abort();
 
+    // A rename that refuses to replace an existing file (errno EEXIST); link + unlink where the file system
+    // lacks the flag. 0 on success, -1 with errno set.
+    static int renameNoReplace(const QByteArray& from, const QByteArray& to);
+    // Makes a rename in the file's folder durable.
+    static void syncFolderOf(const QString& file);
+
     QString targetPath() const { return resolved; }
     QString temporaryPath() const { return tempPath; }
 

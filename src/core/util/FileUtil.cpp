@@ -165,47 +165,100 @@ bool setModificationTime(const QString& path, const QDateTime& when, QString* er
     return fail(error, systemErrorText(path, errno));
 }
 
-bool copyToFreeName(const QString& infile, const QString& target, QString* committed, ProgressTarget* bar, QString* error)
+namespace {
+// The source's bytes into the writer's temporary file, which then carries the source's modification time.
+// The source's size in *size.
+bool copyIntoTemporary(const QString& infile, AtomicFile& out, ProgressTarget* bar, QString* error, qint64* size)
 {
-    const int fd = openRegularFile(infile, error);
-    if (fd < 0)
+    Fd in(openRegularFile(infile, error));
+    if (in.get() < 0)
         return false;
     struct stat st {};
-    ::fstat(fd, &st);
+    ::fstat(in.get(), &st);
+    *size = st.st_size;
     const auto clamp = [](qint64 v) { return int(std::min<qint64>(v, INT_MAX)); };
     if (bar)
         bar->setDeterminate(0, clamp(st.st_size), 0);
-    AtomicFile out(target);
+    if (!out.open(error))
+        return false;
     std::vector<char> buffer(256 * 1024);
-    bool ok = out.open(error);
     qint64 done = 0;
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    for (;;) {
+        const ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            if (error)
-                *error = systemErrorText(infile, errno);
-            ok = false;
-        } else if (n == 0) {
+        if (n < 0)
+            return fail(error, systemErrorText(infile, errno));
+        if (n == 0)
             break;
-        } else {
-            ok = out.write(buffer.data(), n, error);
-            done += n;
-            if (bar)
-                bar->setValue(clamp(done));
-        }
+        if (!out.write(buffer.data(), n, error))
+            return false;
+        done += n;
+        if (bar)
+            bar->setValue(clamp(done));
     }
-    ::close(fd);
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, native(out.temporaryPath()).constData(), times, 0);
+    return true;
+}
+} // namespace
+
+bool copyToFreeName(const QString& infile, const QString& target, QString* committed, ProgressTarget* bar, QString* error)
+{
+    AtomicFile out(target);
+    qint64 size = 0;
     QString path;
-    if (!ok || !out.commitFree(&path, error)) {
+    if (!copyIntoTemporary(infile, out, bar, error, &size) || !out.commitFree(&path, error)) {
         out.abort();
         return false;
     }
-    setModificationTime(path, modificationTime(infile));
     if (committed)
         *committed = path;
     return true;
+}
+
+Put putNoReplace(const QString& src, const QString& target, bool move, ProgressTarget* bar, QString* error)
+{
+    struct stat there {};
+    if (::lstat(native(target).constData(), &there) == 0)
+        return Put::TAKEN;
+    if (move) {
+        // Within one file system a move is one rename: the picture is at its old place or its new one.
+        if (AtomicFile::renameNoReplace(native(src), native(target)) == 0) {
+            AtomicFile::syncFolderOf(target);
+            AtomicFile::syncFolderOf(src);
+            if (bar)
+                bar->setDeterminate(0, 1, 1);
+            return Put::DONE;
+        }
+        if (errno == EEXIST)
+            return Put::TAKEN;
+        // Another file system, or a folder we may not change (a locked card): a copy, and the source's
+        // removal tried after it.
+    }
+    AtomicFile out(target);
+    qint64 size = 0;
+    if (!copyIntoTemporary(src, out, bar, error, &size)) {
+        out.abort();
+        return Put::FAILED;
+    }
+    if (!out.commit(error, false)) {
+        return ::lstat(native(target).constData(), &there) == 0 ? Put::TAKEN : Put::FAILED;
+    }
+    if (!move)
+        return Put::DONE;
+    // The source goes only when the copy on disk has its size and time.
+    struct stat source {}, copy {};
+    if (::stat(native(src).constData(), &source) != 0 || ::stat(native(target).constData(), &copy) != 0
+        || source.st_size != size || copy.st_size != size || source.st_mtim.tv_sec != copy.st_mtim.tv_sec) {
+        fail(error, QStringLiteral("Cannot remove soucre file: ") + QFileInfo(src).fileName());
+        return Put::DONE;
+    }
+    if (::unlink(native(src).constData()) != 0)
+        fail(error, QStringLiteral("Cannot remove soucre file: ") + QFileInfo(src).fileName());
+    else
+        AtomicFile::syncFolderOf(src);
+    return Put::DONE;
 }
 
 bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar, QString* error)

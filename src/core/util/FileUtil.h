@@ -27,6 +27,13 @@ bool copyFile(const QString& infile, const QString& outfile, ProgressTarget* bar
 bool copyToFreeName(const QString& infile, const QString& target, QString* committed, ProgressTarget* bar = nullptr,
                     QString* error = nullptr);
 
+enum class Put { DONE, TAKEN, FAILED };
+// Moves or copies a file to exactly `target` and never replaces anything there: TAKEN when the name is in
+// use (then nothing changed). A move within one file system is a single rename; across file systems the
+// source is removed only once its copy is complete, synced, and of the source's size and time (a source
+// that stays is reported in *error with the answer DONE). The new file keeps the source's modification time.
+Put putNoReplace(const QString& src, const QString& target, bool move, ProgressTarget* bar = nullptr, QString* error = nullptr);
+
 // A complete copy, then the source's removal; the copy stays when the removal fails
 // ("Cannot remove soucre file: " + the source's file name).
 bool moveFile(const QString& src, const QString& dest, ProgressTarget* bar = nullptr, QString* error = nullptr);
