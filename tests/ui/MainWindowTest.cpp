@@ -100,12 +100,10 @@ protected:
 
 } // namespace
 
-TEST_F(MainWindow, MenusHoldEveryItemAndTheCommandsToComeAreDisabled)
+TEST_F(MainWindow, MenusHoldEveryItemAndEveryItemHasItsCommand)
 {
     MainMenus& m = frame->menus();
-    EXPECT_EQ(m.disabledItems(), (QStringList{
-                                     "Actions > Rename Selected Files", "popup > Rename selected files",
-                                 }));
+    EXPECT_EQ(m.disabledItems(), QStringList{}) << "every item has its feature";
     QStringList checked;
     for (QAction* a : m.slideDelays + m.reloadIntervals)
         if (a->isChecked())

@@ -6,6 +6,7 @@
 #include "features/filecommands/FileCommandsController.h"
 #include "features/filters/TableFiltersController.h"
 #include "features/loading/LoadCommandsController.h"
+#include "features/organize/RenameController.h"
 #include "features/print/PrintController.h"
 #include "features/rescale/RescaleController.h"
 #include "features/slideshow/SlideShowController.h"
@@ -101,6 +102,7 @@ struct MainMenus {
     }
     ArchiveItems archiveItems() const { return {jmiExportSelectedFiles, jpmiExportSelected, jmiImportZipfile}; }
     RescaleItems rescaleItems() const { return {jmiScaleSelectedFiles, jpmiRescaleSelected}; }
+    RenameItems renameItems() const { return {jmiRenameSelectedFiles, jpmiRenameSelected}; }
     PrintItems printItems() const { return {jmiPrintSelectedFiles, jpmiPrintSelected, jmiPrintPreviewSelected}; }
     std::array<BatchItems, 3> batchItems() const
     {

@@ -6,6 +6,7 @@
 #include "features/batch/BatchController.h"
 #include "features/filecommands/FileCommandsController.h"
 #include "features/organize/OrganizeController.h"
+#include "features/organize/RenameController.h"
 #include "features/print/PrintController.h"
 #include "features/rescale/RescaleController.h"
 #include "features/slideshow/SlideShowController.h"
@@ -138,6 +139,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
     archiveController = std::make_unique<ArchiveController>(*this, m.archiveItems(), *batchController, props);
     rescaleController = std::make_unique<RescaleController>(*this, m.rescaleItems(), *batchController);
     organizeController = std::make_unique<OrganizeController>(*this, m.jmiReorganizeArchive, props);
+    renameController = std::make_unique<RenameController>(*this, m.renameItems(), albumRegistry);
 
     // Escape ends the program at once, whatever has the focus; the next start empties the temporary folder.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -27,6 +27,7 @@ class ArchiveController;
 class BatchController;
 class PrintController;
 class OrganizeController;
+class RenameController;
 class RescaleController;
 class SlideShowController;
 class CatalogueLoads;
@@ -80,6 +81,7 @@ public:
     ArchiveController& archives() { return *archiveController; }
     RescaleController& rescales() { return *rescaleController; }
     OrganizeController& organizer() { return *organizeController; }
+    RenameController& renamer() { return *renameController; }
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<ArchiveController> archiveController;
     std::unique_ptr<RescaleController> rescaleController;
     std::unique_ptr<OrganizeController> organizeController;
+    std::unique_ptr<RenameController> renameController;
 };
 
 } // namespace zentrova
