@@ -1,5 +1,6 @@
 #include "app/ZentrovaMain.h"
 
+#include "features/cardimport/FileImportDialog.h"
 #include "shell/AboutDialog.h"
 #include "widgets/Resources.h"
 #include "widgets/WidgetPrompter.h"
@@ -95,9 +96,20 @@ int ZentrovaMain::main(int argc, char** argv)
     Prompter::setCurrent(&prompter);
     ZentrovaFrame frame(StartDir::loadStartDir(), &prompter);
     prompter.setOwner(&frame);
-    if (folder)
-        Console::err(QStringLiteral("Importing from a folder is not part of this build yet; ignoring ") + *folder);
-    frame.showMaximized();
+    if (folder) {
+        // The import window first; the main window shows when the import delivers its folder, or, when the
+        // window is closed without importing, as after a start without a folder.
+        auto* import = new FileImportDialog(prompter, false);
+        import->addFileImportListener(&frame);
+        QObject::connect(import, &FileImportDialog::closedWithoutImport, &frame, [&frame] { frame.showMaximized(); });
+        QObject::connect(&frame, &QObject::destroyed, import, [import] { delete import; });
+        import->showMaximized();
+        QString error;
+        if (!import->loadDirectory(*folder, &error))
+            Console::err(error);
+    } else {
+        frame.showMaximized();
+    }
     const int status = app.exec();
     Prompter::setCurrent(nullptr);
     return status;

@@ -351,6 +351,18 @@ void ZentrovaFrame::showEvent(QShowEvent* event)
     }
 }
 
+void ZentrovaFrame::importFiles(const FileImportEvent& event)
+{
+    const QStringList files = event.getFileList();
+    onUiThread(this, [this, files] {
+        loadFiles(files, true);
+        if (!isVisible()) {
+            opened = true; // the imported folder is the first load
+            showMaximized();
+        }
+    });
+}
+
 void ZentrovaFrame::loadDir(const QString& folder, bool sort)
 {
     loadCommands->loadDir(folder, sort);

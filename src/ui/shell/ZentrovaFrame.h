@@ -1,6 +1,7 @@
 #pragma once
 
 #include "albums/AlbumRegistry.h"
+#include "event/FileImportEvent.h"
 #include "features/slideshow/ReloaderSlot.h"
 #include "shell/FeatureHost.h"
 #include "shell/MainMenus.h"
@@ -44,7 +45,7 @@ class TableFiltersController;
 // The main window: it builds the views and the menus, wires each feature to them and hosts the features
 // (FeatureHost). It owns the catalogue, the loads (one at a time on the loader worker) and the selected
 // image; each feature's logic lives in the feature's own controller.
-class ZentrovaFrame : public QMainWindow, public FeatureHost {
+class ZentrovaFrame : public QMainWindow, public FeatureHost, public FileImportListener {
     Q_OBJECT
 public:
     static inline const QString TITLE = QStringLiteral("Zentrova v1.3.4");
@@ -82,6 +83,10 @@ public:
     RescaleController& rescales() { return *rescaleController; }
     OrganizeController& organizer() { return *organizeController; }
     RenameController& renamer() { return *renameController; }
+
+    // An import from a folder is done: its folder becomes the load, sorted, and a window not shown yet
+    // shows maximized (without the first-show question: it opens on what was imported). Any thread.
+    void importFiles(const FileImportEvent& event) override;
     AlbumRegistry& albumNames() { return albumRegistry; }
     LoadCommandsController& loading() { return *loadCommands; }
 

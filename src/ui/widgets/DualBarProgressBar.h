@@ -1,5 +1,6 @@
 #pragma once
 
+#include "util/ProgressTarget.h"
 #include "widgets/ProgressWindow.h"
 
 class QLabel;
@@ -38,6 +39,23 @@ private:
     QProgressBar* bar2;
     QString prefix1;
     QString prefix2;
+};
+
+// The second bar of a two-bar window as a file copy's progress: the bytes of the file being copied.
+class SecondBarTarget : public ProgressTarget {
+public:
+    explicit SecondBarTarget(DualBarProgressBar* window) : window(window) {}
+    void setDeterminate(int, int maximum, int value) override
+    {
+        max = maximum;
+        window->setProgress2(value, maximum);
+    }
+    void setValue(int value) override { window->setProgress2(value, max); }
+    void setIndeterminate(bool on) override { window->setIndeterminate2(on); }
+
+private:
+    DualBarProgressBar* window;
+    int max = 0;
 };
 
 } // namespace zentrova

@@ -6,7 +6,6 @@
 #include "shell/WorkerProgressWindow.h"
 #include "thread/JobRunner.h"
 #include "util/MainSettings.h"
-#include "util/ProgressTarget.h"
 #include "util/Prompter.h"
 #include "util/StartDir.h"
 #include "widgets/DualBarProgressBar.h"
@@ -21,21 +20,6 @@
 #include <unistd.h>
 
 namespace zentrova {
-
-namespace {
-// The second bar of the window: the bytes of the file being copied.
-class SecondBar : public ProgressTarget {
-public:
-    explicit SecondBar(DualBarProgressBar* window) : window(window) {}
-    void setDeterminate(int, int maximum, int value) override { window->setProgress2(value, maximum); max = maximum; }
-    void setValue(int value) override { window->setProgress2(value, max); }
-    void setIndeterminate(bool on) override { window->setIndeterminate2(on); }
-
-private:
-    DualBarProgressBar* window;
-    int max = 0;
-};
-} // namespace
 
 OrganizeController::OrganizeController(FeatureHost& h, QAction* reorganize, MainSettings& s) : host(h), settings(s)
 {
@@ -86,7 +70,7 @@ void OrganizeController::organize(const QStringList& files, const QString& desti
     QPointer<DualBarProgressBar> shown(window);
     running.started();
     host.jobs().start(QStringLiteral("ZentrovaFrame-organizeArchive"), [this, files, destination, window, shown] {
-        SecondBar bytes(window);
+        SecondBarTarget bytes(window);
         const Reorganize::Outcome out =
             Reorganize::organize(files, destination, &bytes, [window](int i, int n) { window->setProgress1(i, n); });
         onUiThread(this, [shown] {
