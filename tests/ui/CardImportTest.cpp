@@ -76,7 +76,7 @@ TEST_F(CardImporting, TilesAreMadeForEveryPictureAndTickedOnceAllAreThere)
     EXPECT_EQ(d.tiles()[2]->checkBox()->text(), "IMG_0001.JPG");
     for (const ImportImageCheckBox* t : d.tiles())
         EXPECT_TRUE(t->isSelected());
-    EXPECT_GE(d.gridRows(), 1);
+    EXPECT_GT(d.gridRows(), 1) << "a window as high as the screen holds several rows";
     EXPECT_EQ(d.gridColumns(), 3 / d.gridRows() + 1);
     d.deselectAllButton->click();
     EXPECT_FALSE(d.tiles()[0]->isSelected());

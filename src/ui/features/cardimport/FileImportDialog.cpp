@@ -106,8 +106,8 @@ void FileImportDialog::loadFiles(const QStringList& files)
     const int generation = ++loadGeneration;
     qDeleteAll(tileList);
     tileList.clear();
-    // The area's height before the window is first laid out is the window's less the button bar.
-    const int height = isVisible() ? scrollArea->viewport()->height() : this->height() - continueButton->sizeHint().height() * 2;
+    layout()->activate(); // the scroll area at its size in the window, also before the window was first shown
+    const int height = scrollArea->height();
     const int size = ImportImageCheckBox::SIZE();
     rows = CardImport::gridRows(height, size);
     columns = CardImport::gridColumns(int(files.size()), rows);
