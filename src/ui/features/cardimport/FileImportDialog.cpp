@@ -137,8 +137,10 @@ void FileImportDialog::loadFiles(const QStringList& files)
             });
         }
         onUiThread(this, [this, generation, shown] {
-            if (shown)
+            if (shown) {
+                shown->hide();
                 shown->deleteLater();
+            }
             if (generation != loadGeneration)
                 return;
             selectAll(true);
@@ -229,6 +231,12 @@ void FileImportDialog::importFiles(const QStringList& ticked, const std::optiona
         SecondBarTarget bytes(progress);
         const CardImport::Outcome out = CardImport::importFiles(ticked, folder, prefix, deleteOriginals, &bytes,
                                                                 [progress](int i, int n) { progress->setProgress1(i, n); });
+        onUiThread(this, [shown] {
+            if (shown) { // hidden before the message below, whose event loop would not delete it
+                shown->hide();
+                shown->deleteLater();
+            }
+        });
         if (out.skipped > 0)
             prompter.showMessage(MessageType::Information, QStringLiteral("Message"),
                                  QString::number(out.skipped)
@@ -236,11 +244,7 @@ void FileImportDialog::importFiles(const QStringList& ticked, const std::optiona
         const FileImportEvent event(this, {folder});
         for (FileImportListener* l : std::as_const(listeners))
             l->importFiles(event);
-        onUiThread(this, [this, shown] {
-            if (shown)
-                shown->deleteLater();
-            finish();
-        });
+        onUiThread(this, [this] { finish(); });
     });
 }
 

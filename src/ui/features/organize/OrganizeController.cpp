@@ -74,8 +74,10 @@ void OrganizeController::organize(const QStringList& files, const QString& desti
         const Reorganize::Outcome out =
             Reorganize::organize(files, destination, &bytes, [window](int i, int n) { window->setProgress1(i, n); });
         onUiThread(this, [shown] {
-            if (shown)
+            if (shown) { // hidden now: a question asked next runs its own event loop, which deletes nothing
+                shown->hide();
                 shown->deleteLater();
+            }
         });
         Prompter& ask = host.prompter();
         if (!out.fatal.isEmpty()) {
