@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test (offscreen). Installs missing packages first.
-# Then the core tests and the saved fuzz inputs run again under the address and undefined-behaviour
+# Then the launcher is built for Windows and its tests run under wine (ZENTROVA_SKIP_WINDOWS=1 leaves that
+# out), and the core tests and the saved fuzz inputs run again under the address and undefined-behaviour
 # sanitizers (ZENTROVA_SKIP_SANITIZE=1 leaves that out).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "${BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" --timeout 300
+
+if [ "${ZENTROVA_SKIP_WINDOWS:-0}" != 1 ]; then
+  scripts/windows-launcher.sh
+fi
 
 if [ "${ZENTROVA_SKIP_SANITIZE:-0}" != 1 ]; then
   A=${BUILD_DIR:-build}-asan

@@ -12,6 +12,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 libimage-exiftool-perl exiv2 unzip zip p7zip-full openssl tzdata poppler-utils
+  # the launcher built for Windows and tested under wine; the install and package checks
+  mingw-w64 wine wine64 desktop-file-utils appstream dpkg-dev
   # corpus generator of the benchmarks
   libvips-tools libjpeg-turbo-progs bc
   # screens for people, X resources, fonts for offscreen text

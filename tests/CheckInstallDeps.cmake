@@ -1,7 +1,9 @@
 # Every library the build looks for must be installed by scripts/install-deps.sh.
+cmake_minimum_required(VERSION 3.25) # links are not followed by the globs below (build trees hold some)
 file(READ "${ROOT}/scripts/install-deps.sh" deps)
-file(GLOB_RECURSE lists "${ROOT}/CMakeLists.txt" "${ROOT}/src/*/CMakeLists.txt" "${ROOT}/tests/CMakeLists.txt"
-     "${ROOT}/bench/CMakeLists.txt")
+file(GLOB lists "${ROOT}/CMakeLists.txt" "${ROOT}/tests/CMakeLists.txt" "${ROOT}/bench/CMakeLists.txt")
+file(GLOB_RECURSE more "${ROOT}/src/CMakeLists.txt")
+list(APPEND lists ${more})
 # What each name the build asks for is packaged as on Debian 12.
 set(map_Qt6 qt6-base-dev)
 set(map_exiv2 libexiv2-dev)
@@ -30,7 +32,8 @@ foreach(f ${lists})
     endif()
   endforeach()
 endforeach()
-foreach(tool python3 exiftool:libimage-exiftool-perl unzip xvfb pdftoppm:poppler-utils)
+foreach(tool python3 exiftool:libimage-exiftool-perl unzip xvfb pdftoppm:poppler-utils wine wine64 x86_64-w64-mingw32-g++:mingw-w64
+       desktop-file-validate:desktop-file-utils appstreamcli:appstream dpkg-shlibdeps:dpkg-dev)
   string(REGEX REPLACE ".*:" "" pkg "${tool}")
   string(FIND "${deps}" " ${pkg}" at)
   if(at EQUAL -1)

@@ -41,12 +41,14 @@ static QImage logo(const QString& word, QColor light, QColor dark)
     return img;
 }
 
-static QImage icon()
+// The application icon, drawn on a 24-unit grid at any size.
+static QImage icon(int size = 24)
 {
-    QImage img(24, 24, QImage::Format_ARGB32);
+    QImage img(size, size, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 24.0, size / 24.0);
     QLinearGradient g(0, 0, 0, 24);
     g.setColorAt(0, QColor(60, 170, 190));
     g.setColorAt(1, QColor(20, 90, 120));
@@ -95,5 +97,9 @@ int main(int argc, char** argv)
                      .save(out + "/Zentrova_logo_400x400.png")
               && logo(QStringLiteral("tolvex"), QColor(240, 190, 120), QColor(140, 60, 20)).save(out + "/tolvexlogo.png")
               && trash().save(out + "/trash.png");
+    // The desktop's icon theme sizes, for installing.
+    const QString icons = argc > 2 ? QString::fromLocal8Bit(argv[2]) : out;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        ok = ok && icon(size).save(icons + QStringLiteral("/zentrova-%1.png").arg(size));
     return ok ? 0 : 1;
 }

@@ -1,14 +1,11 @@
 #include "ProcessLayer.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <unistd.h>
-
-extern char** environ;
+#endif
 
 namespace zentrova::launcher {
 
@@ -20,8 +17,8 @@ std::vector<std::string> searchFolders(const char* pathVariable)
     std::string entry;
     auto flush = [&]() {
         if (!entry.empty()) {
-            if (entry.back() != '/')
-                entry += '/';
+            if (entry.back() != DIRECTORY_SEPARATOR && entry.back() != '/')
+                entry += DIRECTORY_SEPARATOR;
             folders.push_back(entry);
         }
         entry.clear();
@@ -36,12 +33,24 @@ std::vector<std::string> searchFolders(const char* pathVariable)
     return folders;
 }
 
+namespace {
+bool isProgramFile(const std::string& path)
+{
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+#else
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+#endif
+}
+} // namespace
+
 std::optional<std::string> findExecutable(const std::string& name, const char* pathVariable)
 {
     for (const std::string& folder : searchFolders(pathVariable)) {
-        const std::string candidate = folder == "." ? "./" + name : folder + name;
-        struct stat st {};
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        const std::string candidate = folder == "." ? std::string(".") + DIRECTORY_SEPARATOR + name : folder + name;
+        if (isProgramFile(candidate))
             return candidate;
     }
     return std::nullopt;
@@ -89,77 +98,6 @@ std::vector<std::string> splitCommandLine(const std::string& commandLine)
     if (inArgument)
         args.push_back(current);
     return args;
-}
-
-namespace {
-std::vector<char*> argvOf(std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    return argv;
-}
-} // namespace
-
-WaitResult runAndWait(const std::string& name, const std::string& commandLine)
-{
-    WaitResult result;
-    const auto path = findExecutable(name, std::getenv("PATH"));
-    if (!path)
-        return result;
-    std::vector<std::string> args = splitCommandLine(commandLine);
-    std::vector<char*> argv = argvOf(args);
-    pid_t pid = 0;
-    if (::posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return result;
-    result.started = true;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) {
-            result.signalled = true;
-            return result;
-        }
-    }
-    if (WIFEXITED(status)) {
-        result.status = WEXITSTATUS(status);
-    } else {
-        result.signalled = true;
-    }
-    return result;
-}
-
-void startDetached(const std::string& name, const std::string& commandLine)
-{
-    const auto path = findExecutable(name, std::getenv("PATH"));
-    if (!path)
-        return;
-    std::vector<std::string> args = splitCommandLine(commandLine);
-    std::vector<char*> argv = argvOf(args);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawnattr_init(&attributes);
-    for (int fd = 0; fd <= 2; ++fd)
-        ::posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-
-    // An intermediate child spawns the program and ends at once, so the program is adopted by init and
-    // never waits as a zombie of ours, however long the launcher lives.
-    const pid_t middle = ::fork();
-    if (middle == 0) {
-        pid_t pid = 0;
-        ::posix_spawn(&pid, path->c_str(), &actions, &attributes, argv.data(), environ);
-        ::_exit(0);
-    }
-    if (middle > 0) {
-        int status = 0;
-        while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::posix_spawnattr_destroy(&attributes);
 }
 
 } // namespace zentrova::launcher

@@ -14,8 +14,10 @@ namespace zentrova::launcher {
 
 #ifdef _WIN32
 inline constexpr char PATH_SEPARATOR = ';';
+inline constexpr char DIRECTORY_SEPARATOR = '\\';
 #else
 inline constexpr char PATH_SEPARATOR = ':';
+inline constexpr char DIRECTORY_SEPARATOR = '/';
 #endif
 
 // The folders searched for a bare name, in order (the current folder first).
@@ -33,8 +35,8 @@ struct WaitResult {
 
 // Starts `name` with the command line and waits for it to end.
 WaitResult runAndWait(const std::string& name, const std::string& commandLine);
-// Starts `name` detached: its own session, no terminal shared, standard streams on the null device,
-// and no zombie left behind. The outcome is not reported.
+// Starts `name` detached: no console or terminal shared, standard streams on the null device, and (on
+// POSIX) its own session and no zombie left behind. The outcome is not reported.
 void startDetached(const std::string& name, const std::string& commandLine);
 
 } // namespace zentrova::launcher
