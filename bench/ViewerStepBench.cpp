@@ -80,7 +80,8 @@ int main(int argc, char** argv)
     ViewerWindow* viewer = frame.slideShows().fullScreenWindow();
     viewer->setGeometry(0, 0, 1920, 1080); // a common screen, whatever the offscreen one is
     QApplication::setActiveWindow(viewer);
-    QTest::qWaitForWindowActive(viewer);
+    if (!QTest::qWaitForWindowActive(viewer))
+        std::fprintf(stderr, "the viewer never became active: its key events may be lost\n");
     QTest::qWait(300);
     PaintClock paints;
     viewer->pane()->installEventFilter(&paints);

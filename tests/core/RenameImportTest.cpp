@@ -101,9 +101,11 @@ TEST_F(TempHomeTest, RenamingByDateSharesOneCounterAndDatesTheSources)
     o.tagWithPrefix = true;
     QStringList tagged;
     // The counter is shared: the PNG finds _0000 free but the counter stands at 1 after the third picture.
-    const Rename::Outcome r = Rename::renameFiles({first, second, third, png}, o, [&](const QString& f) {
+    const Rename::Outcome r = Rename::renameFiles({first, second, third, png}, o, [&](const QString& f) -> std::optional<QString> {
         tagged << f;
-        return ExifTagUtil::addImageAlbumTag(f, "Trip", false);
+        if (!ExifTagUtil::isJpegFile(f))
+            return std::nullopt; // not converted: it stays renamed, untagged
+        return ExifTagUtil::addImageAlbumTag(f, "Trip", false) ? std::optional<QString>(f) : std::nullopt;
     });
     EXPECT_EQ(names(out), QStringList({"Trip_2010_05_01_0000.jpg", "Trip_2010_05_01_0001.jpg", "Trip_2010_05_02_0000.jpg",
                                        "Trip_2011_02_03_0001.png"}));

@@ -9,6 +9,7 @@
 #include "features/organize/RenameDialog.h"
 #include "image/ExifTagUtil.h"
 #include "util/AppPaths.h"
+#include "util/FileUtil.h"
 #include "util/ValueFile.h"
 
 #include <QAction>
@@ -144,6 +145,28 @@ TEST_F(Renaming, TheCommandRenamesTheSelectionTagsItAndReloadsWithTheNewFiles)
         EXPECT_EQ(ExifTagUtil::getAlbumTags(f), QStringList{"Trip"});
     EXPECT_TRUE(registry.getTags().contains("Trip"));
 
+    // A PNG tagged with the prefix is converted when the user agrees: the reload selects the JPEG made of it,
+    // which keeps the picture's date as its time.
+    const QString png = writeImage(home.path() + "/pics/shot.png", gradientImage({22, 20}));
+    const QDateTime taken(QDate(2011, 2, 3), QTime(4, 5, 6));
+    FileUtil::setModificationTime(png, taken);
+    host.selection = {png};
+    QTimer::singleShot(0, [&] {
+        RenameDialog* d = nullptr;
+        waitUntil([&] { return (d = qobject_cast<RenameDialog*>(QApplication::activeModalWidget())) != nullptr; });
+        ASSERT_NE(d, nullptr);
+        d->tagBox->setChecked(true);
+        d->continueButton->click();
+    });
+    prompter.expectChoice(Prompt::Kind::Confirm, "Invalid File Type Dialog", Prompter::YES);
+    item.trigger();
+    renamer.waitForJobs();
+    const QString converted = home.path() + "/pics/Trip_2011_02_03_0000.jpg";
+    EXPECT_EQ(host.reloads.last(), QStringList{converted});
+    EXPECT_EQ(ExifTagUtil::getAlbumTags(converted), QStringList{"Trip"});
+    EXPECT_EQ(QFileInfo(converted).lastModified(), taken);
+    EXPECT_FALSE(QFileInfo::exists(home.path() + "/pics/Trip_2011_02_03_0000.png"));
+
     // Closing the dialog renames nothing.
     host.selection = expected;
     QTimer::singleShot(0, [&] {
@@ -154,7 +177,7 @@ TEST_F(Renaming, TheCommandRenamesTheSelectionTagsItAndReloadsWithTheNewFiles)
     });
     item.trigger();
     renamer.waitForJobs();
-    EXPECT_EQ(host.reloads.size(), 1);
+    EXPECT_EQ(host.reloads.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(expected[0]));
     EXPECT_EQ(prompter.pending(), 0);
 }

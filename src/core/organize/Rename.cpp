@@ -10,7 +10,7 @@
 
 namespace zentrova::Rename {
 
-Outcome renameFiles(const QStringList& files, const Options& o, const std::function<bool(const QString&)>& tag,
+Outcome renameFiles(const QStringList& files, const Options& o, const Tagger& tag,
                     const std::function<void(int, int)>& progress, ProgressTarget* bar)
 {
     Outcome out;
@@ -40,14 +40,17 @@ Outcome renameFiles(const QStringList& files, const Options& o, const std::funct
             if (step.placed == Placement::Placed::COPIED) {
                 // A tag that fails leaves the file renamed all the same; it is a new file of the run.
                 // Tagging rewrites the file; it keeps the time it was given (the picture date with the date option).
+                QString made = step.target;
                 if (o.tagWithPrefix && tag) {
                     const QDateTime time = FileUtil::modificationTime(step.target);
-                    if (tag(step.target))
-                        FileUtil::setModificationTime(step.target, time);
-                    else
+                    if (const std::optional<QString> tagged = tag(step.target)) {
+                        made = *tagged;
+                        FileUtil::setModificationTime(made, time);
+                    } else {
                         Console::err(QStringLiteral("Unable to tag ") + step.target + QStringLiteral(" with ") + o.prefix);
+                    }
                 }
-                out.newFiles << step.target;
+                out.newFiles << made;
             } else {
                 out.failed << file;
             }

@@ -27,10 +27,13 @@ struct Outcome {
     QStringList failed; // the sources that kept their names
 };
 
+// Adds the album to a new file and answers where the tagged file is (a picture converted to a JPEG to be
+// tagged has a new name), or nothing when it could not be tagged.
+using Tagger = std::function<std::optional<QString>(const QString& file)>;
+
 // The whole run in list order, the counter shared by all files. `tag` (given when tagging was chosen)
-// adds the album to a new file; `progress(i, n)` after each file. Failures go to the error output and the
-// run goes on.
-Outcome renameFiles(const QStringList& files, const Options& options, const std::function<bool(const QString&)>& tag = {},
+// tags each new file; `progress(i, n)` after each file. Failures go to the error output and the run goes on.
+Outcome renameFiles(const QStringList& files, const Options& options, const Tagger& tag = {},
                     const std::function<void(int, int)>& progress = {}, ProgressTarget* bar = nullptr);
 
 } // namespace Rename

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -222,13 +223,17 @@ Put putNoReplace(const QString& src, const QString& target, bool move, ProgressT
     struct stat there {};
     if (::lstat(native(target).constData(), &there) == 0)
         return Put::TAKEN;
-    if (move) {
+    struct stat link {};
+    // A link is not moved as a link (it could point nowhere from its new folder): its picture is copied.
+    if (move && ::lstat(native(src).constData(), &link) == 0 && !S_ISLNK(link.st_mode)) {
         // Within one file system a move is one rename: the picture is at its old place or its new one.
         if (AtomicFile::renameNoReplace(native(src), native(target)) == 0) {
             AtomicFile::syncFolderOf(target);
             AtomicFile::syncFolderOf(src);
             if (bar)
                 bar->setDeterminate(0, 1, 1);
+            if (::lstat(native(src).constData(), &link) == 0) // linked, but the old name could not go
+                fail(error, QStringLiteral("Cannot remove soucre file: ") + QFileInfo(src).fileName());
             return Put::DONE;
         }
         if (errno == EEXIST)
@@ -248,9 +253,10 @@ Put putNoReplace(const QString& src, const QString& target, bool move, ProgressT
     if (!move)
         return Put::DONE;
     // The source goes only when the copy on disk has its size and time.
+    // (File systems that keep times in two-second steps round the copy's.)
     struct stat source {}, copy {};
     if (::stat(native(src).constData(), &source) != 0 || ::stat(native(target).constData(), &copy) != 0
-        || source.st_size != size || copy.st_size != size || source.st_mtim.tv_sec != copy.st_mtim.tv_sec) {
+        || source.st_size != size || copy.st_size != size || std::abs(source.st_mtim.tv_sec - copy.st_mtim.tv_sec) > 2) {
         fail(error, QStringLiteral("Cannot remove soucre file: ") + QFileInfo(src).fileName());
         return Put::DONE;
     }

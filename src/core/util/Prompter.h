@@ -63,6 +63,9 @@ public:
 
     virtual ~Prompter() = default;
     virtual PromptAnswer ask(const Prompt& prompt) = 0;
+    // The program is closing down: from now on every question is answered as closed at once, also one a
+    // worker is waiting on, so no worker blocks the window that waits for it.
+    virtual void closeDown() {}
 
     // The prompter of the running program, for code far from any window; set once at start.
     static Prompter* current();

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
@@ -96,13 +97,13 @@ int ZentrovaMain::main(int argc, char** argv)
     Prompter::setCurrent(&prompter);
     ZentrovaFrame frame(StartDir::loadStartDir(), &prompter);
     prompter.setOwner(&frame);
+    QPointer<FileImportDialog> import; // gone by itself once it has imported
     if (folder) {
         // The import window first; the main window shows when the import delivers its folder, or, when the
         // window is closed without importing, as after a start without a folder.
-        auto* import = new FileImportDialog(prompter, false);
+        import = new FileImportDialog(prompter, false);
         import->addFileImportListener(&frame);
         QObject::connect(import, &FileImportDialog::closedWithoutImport, &frame, [&frame] { frame.showMaximized(); });
-        QObject::connect(&frame, &QObject::destroyed, import, [import] { delete import; });
         import->showMaximized();
         QString error;
         if (!import->loadDirectory(*folder, &error))
@@ -111,6 +112,11 @@ int ZentrovaMain::main(int argc, char** argv)
         frame.showMaximized();
     }
     const int status = app.exec();
+    if (import) { // the program ended while it was open: it goes before the window it would tell
+        import->removeFileImportListener(&frame);
+        prompter.closeDown();
+        delete import;
+    }
     Prompter::setCurrent(nullptr);
     return status;
 }

@@ -25,6 +25,11 @@ WorkerProgressWindow::~WorkerProgressWindow()
     post([](FileIndexProgressBar* w) { w->close(); });
 }
 
+void WorkerProgressWindow::setVisible(bool visible)
+{
+    post([visible](FileIndexProgressBar* w) { w->setVisible(visible); });
+}
+
 void WorkerProgressWindow::progress(qint64 done, qint64 total)
 {
     post([done, total](FileIndexProgressBar* w) { w->setProgress(int(done), int(total)); });

@@ -23,6 +23,8 @@ public:
     void indeterminate() override;
     void text(const QString& line) override;
     void failure(const QString& message) override;
+    // Out of the way of a question the worker asks, and back.
+    void setVisible(bool visible);
 
 private:
     void post(std::function<void(FileIndexProgressBar*)> act);

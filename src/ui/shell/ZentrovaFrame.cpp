@@ -157,6 +157,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
 ZentrovaFrame::~ZentrovaFrame()
 {
     table->removeTableModelListener(rowCounter.get());
+    ask->closeDown(); // a worker's question is answered as closed: the waits below never wait for the user
     albumsController->waitForRuns();
     slideShowController->shutDown(); // its show and reloaders end before the loads they use
     imagePanel->stop();       // no new reading of a picture starts

@@ -16,6 +16,11 @@
 #include <QPushButton>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace zentrova {
 
 namespace {
@@ -44,14 +49,51 @@ void WidgetPrompter::setOwner(QWidget* o)
     owner = o;
 }
 
+void WidgetPrompter::closeDown()
+{
+    closing = true;
+}
+
 PromptAnswer WidgetPrompter::ask(const Prompt& prompt)
 {
+    PromptAnswer closed; // what a closed window answers
+    if (closing)
+        return closed;
     if (QThread::currentThread() == qApp->thread())
         return askHere(prompt);
-    PromptAnswer answer;
+    // A worker waits for the user-interface thread's answer, or until the program closes down: the window
+    // then waits for its workers and no longer answers.
+    struct Pending {
+        std::mutex lock;
+        std::condition_variable answered;
+        bool done = false;
+        bool abandoned = false;
+        PromptAnswer answer;
+    };
+    auto pending = std::make_shared<Pending>();
     QMetaObject::invokeMethod(
-        qApp, [&] { answer = askHere(prompt); }, Qt::BlockingQueuedConnection);
-    return answer;
+        qApp,
+        [this, pending, prompt] {
+            {
+                std::lock_guard<std::mutex> hold(pending->lock);
+                if (pending->abandoned)
+                    return;
+            }
+            const PromptAnswer answer = closing ? PromptAnswer() : askHere(prompt);
+            std::lock_guard<std::mutex> hold(pending->lock);
+            pending->answer = answer;
+            pending->done = true;
+            pending->answered.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock<std::mutex> hold(pending->lock);
+    while (!pending->done && !closing)
+        pending->answered.wait_for(hold, std::chrono::milliseconds(50));
+    if (!pending->done) {
+        pending->abandoned = true;
+        return closed;
+    }
+    return pending->answer;
 }
 
 PromptAnswer WidgetPrompter::askHere(const Prompt& p)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "util/Prompter.h"
 
 #include <QPointer>
@@ -15,10 +17,12 @@ public:
     void setOwner(QWidget* owner);
 
     PromptAnswer ask(const Prompt& prompt) override;
+    void closeDown() override;
 
 private:
     PromptAnswer askHere(const Prompt& prompt);
     QPointer<QWidget> owner;
+    std::atomic<bool> closing{false};
 };
 
 } // namespace zentrova

@@ -208,7 +208,8 @@ void FileImportDialog::continuePressed()
         std::optional<QString> prefix = CardImport::defaultPrefix(QDate::currentDate());
         while ((prefix = prompter.askText(QStringLiteral("Input"), text, *prefix)) && !CardImport::isValidPrefix(*prefix))
             text = QStringLiteral("Invalid prefix it contains file or path separator character");
-        renamePrefix = prefix;
+        if (prefix && !prefix->isEmpty()) // a cancelled or empty answer: the files keep their names
+            renamePrefix = prefix;
     }
     QStringList ticked;
     for (const ImportImageCheckBox* tile : std::as_const(tileList))
@@ -227,7 +228,8 @@ void FileImportDialog::importFiles(const QStringList& ticked, const std::optiona
     progress->showCentred();
     QPointer<DualBarProgressBar> shown(progress);
     const QString folder = *importDirectory;
-    workers.start(QStringLiteral("FileImportDialog-importFiles"), [this, ticked, prefix, deleteOriginals, folder, progress, shown] {
+    const QList<FileImportListener*> told = listeners; // the worker's own list
+    workers.start(QStringLiteral("FileImportDialog-importFiles"), [this, ticked, prefix, deleteOriginals, folder, progress, shown, told] {
         SecondBarTarget bytes(progress);
         const CardImport::Outcome out = CardImport::importFiles(ticked, folder, prefix, deleteOriginals, &bytes,
                                                                 [progress](int i, int n) { progress->setProgress1(i, n); });
@@ -242,7 +244,7 @@ void FileImportDialog::importFiles(const QStringList& ticked, const std::optiona
                                  QString::number(out.skipped)
                                      + QStringLiteral(" files were already in the import directory and were not copied again"));
         const FileImportEvent event(this, {folder});
-        for (FileImportListener* l : std::as_const(listeners))
+        for (FileImportListener* l : told)
             l->importFiles(event);
         onUiThread(this, [this] { finish(); });
     });

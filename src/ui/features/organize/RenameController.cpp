@@ -50,13 +50,23 @@ void RenameController::renameFiles(const QStringList& files, const Rename::Optio
         Rename::Outcome out;
         {
             WorkerProgressWindow progress(host, this); // closed at the end of the run
-            const ExifTagUtil::ConversionPolicy convert = askToConvert(host.prompter());
-            out = Rename::renameFiles(
-                files, options,
-                [this, &options, &convert](const QString& file) {
-                    return ExifTagUtil::addImageAlbumTag(file, options.prefix, false, convert, &registry);
-                },
-                [&progress](int i, int n) { progress.progress(i, n); });
+            const ExifTagUtil::ConversionPolicy ask = askToConvert(host.prompter());
+            const auto tag = [this, &options, &ask, &progress](const QString& file) -> std::optional<QString> {
+                QString target = file;
+                if (!ExifTagUtil::isJpegFile(file)) { // asked with the progress window out of the way
+                    progress.setVisible(false);
+                    const bool convert = ask(file);
+                    progress.setVisible(true);
+                    const std::optional<QString> converted = convert ? ExifTagUtil::convertToJpg(file, &registry) : std::nullopt;
+                    if (!converted)
+                        return std::nullopt;
+                    target = *converted;
+                }
+                if (!ExifTagUtil::addImageAlbumTag(target, options.prefix, false, {}, &registry))
+                    return std::nullopt;
+                return target;
+            };
+            out = Rename::renameFiles(files, options, tag, [&progress](int i, int n) { progress.progress(i, n); });
         }
         if (options.tagWithPrefix && !out.newFiles.isEmpty())
             registry.fireTagListEvent(); // the album lists learn the new name once
