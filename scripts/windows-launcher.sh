@@ -22,4 +22,5 @@ T=$B/tests/launcher/windows
 cp "$B/src/launcher/zentrova-launcher.exe" "$T/"
 # A prefix of its own, so the user's wine set-up is neither needed nor touched.
 export WINEPREFIX="$PWD/$B/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/zentrova-launcher-* # earlier runs' folders
 wine "$T/launcher_win_tests.exe" "$(winepath -w "$T")"

@@ -161,7 +161,8 @@ int main(int argc, char** argv)
     buildFolder = argv[1];
     char temp[MAX_PATH];
     ::GetTempPathA(MAX_PATH, temp);
-    work = std::string(temp) + "zentrova-launcher-" + std::to_string(::GetCurrentProcessId());
+    // A folder of this run's own (process numbers repeat from one wine start to the next).
+    work = std::string(temp) + "zentrova-launcher-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(::GetTickCount64());
     makeFolder(work);
 
     {
