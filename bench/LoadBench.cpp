@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <functional>
 
 using namespace zentrova;
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
             clock.start();
             const QStringList files = CatalogueLoader::load(table, {folder}, CatalogueLoader::byName()).files;
             const qint64 loaded = clock.elapsed();
-            CatalogueLoader::gatherAlbums(albums, files);
+            CatalogueLoader::gatherAlbums(albums, files, tree.latestRoot().get());
             std::printf("no window, round %d: %lld files, catalogue and date tree after %lld ms, albums gathered after %lld ms%s\n",
                         round, static_cast<long long>(files.size()), static_cast<long long>(loaded),
                         static_cast<long long>(clock.elapsed()), round == 0 ? " (cold)" : "");
@@ -86,13 +87,15 @@ int main(int argc, char** argv)
         frame.loadDir(folder, true);
         QCoreApplication::processEvents();
         while (!frame.views().jtpFileViews->isTabEnabled(0) || frame.catalogue().getRowCount() == 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // asleep until something happens, as the program
         const qint64 enabled = clock.elapsed();
         frame.waitForLoads();
         tick.stop();
-        std::printf("round %d: %d files, tabs enabled after %lld ms, load done after %lld ms, longest UI stall %lld ms%s\n", round,
-                    frame.catalogue().getRowCount(), static_cast<long long>(enabled), static_cast<long long>(clock.elapsed()),
-                    static_cast<long long>(longest), round == 0 ? " (cold)" : "");
+        struct rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        std::printf("round %d: %d files, tabs enabled after %lld ms, load done after %lld ms, longest UI stall %lld ms, peak memory %ld MB%s\n",
+                    round, frame.catalogue().getRowCount(), static_cast<long long>(enabled), static_cast<long long>(clock.elapsed()),
+                    static_cast<long long>(longest), usage.ru_maxrss / 1024, round == 0 ? " (first)" : "");
         // The next round starts from disabled tabs again.
         for (int i = 2; i >= 0; --i)
             frame.views().jtpFileViews->setTabEnabled(i, false);

@@ -2,6 +2,7 @@
 //   ZENTROVA_CORPUS_2MP   (default /tmp/corpus2mp)   10,000 × 2 MP, for reading dates and album names
 //   ZENTROVA_CORPUS_12MP  (default /tmp/corpus12mp)  1,000 × 12 MP, for album writes, decoding and resampling
 // The album-write benchmarks work on a copy in ZENTROVA_BENCH_WORK (default /tmp/zentrova-bench-work).
+#include "catalogue/HeaderFacts.h"
 #include "image/ExifTagUtil.h"
 #include "image/ImageDateTime.h"
 #include "image/ImageIO.h"
@@ -13,6 +14,11 @@
 #include <QFile>
 
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,6 +99,71 @@ void BM_ReadDateAndAlbums(benchmark::State& state)
     state.counters["files_per_s"] = benchmark::Counter(double(state.iterations()) * files.size(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReadDateAndAlbums)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The floor of a header read: open, one read of the first 64 KiB, close, of the same files.
+double floorFilesPerSecond(const QStringList& files, int threads)
+{
+    std::vector<QByteArray> names;
+    for (const QString& f : files)
+        names.push_back(QFile::encodeName(f));
+    auto work = [&](std::size_t from, std::size_t step) {
+        std::vector<char> buffer(64 * 1024);
+        for (std::size_t i = from; i < names.size(); i += step) {
+            const int fd = ::open(names[i].constData(), O_RDONLY | O_CLOEXEC);
+            if (fd >= 0) {
+                (void)!::pread(fd, buffer.data(), buffer.size(), 0);
+                ::close(fd);
+            }
+        }
+    };
+    double best = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(work, std::size_t(t), std::size_t(threads));
+        work(0, std::size_t(threads));
+        for (std::thread& h : helpers)
+            h.join();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        best = std::max(best, double(names.size()) / seconds);
+    }
+    return best;
+}
+
+// Date and albums from one read of each header, as a load reads them, on one thread or on two; the ratio to
+// the floor measured in the same run on as many threads.
+void BM_HeaderFacts(benchmark::State& state)
+{
+    const QStringList& files = corpus2mp();
+    if (!needs(state, files))
+        return;
+    const int threads = int(state.range(0));
+    const double floor = floorFilesPerSecond(files, threads);
+    std::atomic<std::size_t> dated{0};
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        std::vector<std::thread> helpers;
+        auto work = [&](int from) {
+            std::size_t n = 0;
+            for (qsizetype i = from; i < files.size(); i += threads)
+                n += HeaderFacts::of(files[i]).date.has_value();
+            dated += n;
+        };
+        for (int t = 1; t < threads; ++t)
+            helpers.emplace_back(work, t);
+        work(0);
+        for (std::thread& h : helpers)
+            h.join();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double rate = double(state.iterations()) * double(files.size()) / seconds;
+    state.counters["files_per_s"] = rate;
+    state.counters["floor_files_per_s"] = floor;
+    state.counters["ratio_to_floor"] = rate / floor;
+    benchmark::DoNotOptimize(dated.load());
+}
+BENCHMARK(BM_HeaderFacts)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 // The floor for a safe rewrite: copy to a temporary file, fsync, rename over the original.
 void BM_SafeCopyFloor(benchmark::State& state)

@@ -23,11 +23,14 @@ bool isReserved(const QString& name)
 
 } // namespace
 
-void AlbumRegistry::loadTagsFromFiles(const QStringList& files)
+void AlbumRegistry::loadTagsFromFiles(const QStringList& files, const QHash<QString, QStringList>* known)
 {
-    // Every header on every core; the names are then taken in the files' order, each once.
+    // Every header not read yet on every core; the names are then taken in the files' order, each once.
     std::vector<QStringList> names(std::size_t(files.size()));
-    parallelFor(int(files.size()), [&](int i) { names[std::size_t(i)] = ExifTagUtil::getAlbumTags(files[i], this); });
+    parallelFor(int(files.size()), [&](int i) {
+        const auto found = known ? known->constFind(files[i]) : QHash<QString, QStringList>::const_iterator();
+        names[std::size_t(i)] = known && found != known->cend() ? *found : ExifTagUtil::getAlbumTags(files[i], this);
+    });
     QStringList found;
     QSet<QString> seen;
     for (const QStringList& list : names)

@@ -4,6 +4,7 @@
 #include "event/ListenerList.h"
 #include "event/TagListEvent.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <mutex>
@@ -17,7 +18,8 @@ namespace zentrova {
 class AlbumRegistry {
 public:
     // Reads every file's album names (on every core) and registers the new ones.
-    void loadTagsFromFiles(const QStringList& files);
+    // `known`, when given, holds names already read for some of the files (by path); the others are read.
+    void loadTagsFromFiles(const QStringList& files, const QHash<QString, QStringList>* known = nullptr);
     // False for a reserved name or one already known.
     bool addTag(const QString& album);
     bool addAllTags(const QStringList& albums);

@@ -2,6 +2,7 @@
 
 #include "albums/AlbumRegistry.h"
 #include "catalogue/FolderWalk.h"
+#include "data/FileDateTreeRoot.h"
 #include "data/FileSortComparator.h"
 #include "image/ExifTagUtil.h"
 #include "models/FileTableModel.h"
@@ -59,10 +60,21 @@ QString unreadableNamesReport(const Collected& c)
         .arg(c.firstUnreadableFolder);
 }
 
-void gatherAlbums(AlbumRegistry& registry, const QStringList& files)
+void gatherAlbums(AlbumRegistry& registry, const QStringList& files, const FileDateTreeRoot* tree)
 {
     registry.fireTagListEvent();
-    registry.loadTagsFromFiles(files);
+    QHash<QString, QStringList> known;
+    if (tree && tree->getFiles().size() != files.size())
+        tree = nullptr; // not this load's tree
+    if (tree) {
+        const QStringList& listed = tree->getFiles();
+        const auto& read = tree->albumsRead();
+        known.reserve(listed.size());
+        for (qsizetype i = 0; i < listed.size() && i < qsizetype(read.size()); ++i)
+            if (read[std::size_t(i)])
+                known.insert(listed[i], *read[std::size_t(i)]);
+    }
+    registry.loadTagsFromFiles(files, tree ? &known : nullptr);
 }
 
 } // namespace zentrova::CatalogueLoader

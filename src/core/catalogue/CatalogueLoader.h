@@ -5,6 +5,7 @@
 namespace zentrova {
 
 class AlbumRegistry;
+class FileDateTreeRoot;
 class FileTableModel;
 
 // The file work of a load: collecting the pictures of the chosen paths and filling the catalogue with
@@ -33,7 +34,8 @@ int byName();
 // The once-after-a-load report of pictures left out for their names, or an empty text when there were none.
 QString unreadableNamesReport(const Collected& collected);
 // After a load: the album names found in the files join the registry (announced first, then gathered).
-void gatherAlbums(AlbumRegistry& registry, const QStringList& files);
+// `tree`, when given, is the date tree built for this load: the names it read with the dates are used.
+void gatherAlbums(AlbumRegistry& registry, const QStringList& files, const FileDateTreeRoot* tree = nullptr);
 
 } // namespace CatalogueLoader
 

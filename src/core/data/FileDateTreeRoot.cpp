@@ -1,5 +1,6 @@
 #include "data/FileDateTreeRoot.h"
 
+#include "catalogue/HeaderFacts.h"
 #include "image/ImageDateTime.h"
 #include "thread/ParallelFor.h"
 #include "util/FileUtil.h"
@@ -31,6 +32,7 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
     removeAllChildren();
     paths.clear();
     files = list;
+    albums.assign(std::size_t(list.size()), std::nullopt);
     if (list.isEmpty())
         return;
     if (progress) {
@@ -50,12 +52,28 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
     const int step = std::max(1, count / 100);
     parallelFor(count, [&](int i) {
         const QString& file = list[i];
-        const ImageDateTime when(file);
-        QDate date = (when.isValid() ? when.getCalendar() : FileUtil::modificationTime(file).toLocalTime()).date();
+        // One read of the header gives the date and the albums; only a picture whose date is not its own
+        // CreateDate yet takes the long way, which may stamp it.
+        const HeaderFacts facts = HeaderFacts::of(file);
+        if (facts.read)
+            albums[std::size_t(i)] = facts.albums;
+        QDate date;
+        QString yearLabel;
+        if (facts.dated && facts.date && facts.date->isValid()) {
+            date = facts.date->toLocalTime().date();
+            yearLabel = QString::number(ImageDateTime::eraYear(date));
+        } else {
+            const ImageDateTime when(file);
+            date = (when.isValid() ? when.getCalendar() : FileUtil::modificationTime(file).toLocalTime()).date();
+            if (when.isValid() && when.getYearString())
+                yearLabel = *when.getYearString();
+        }
         if (!date.isValid()) // never index the month and day tables with a date that is not one
             date = QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date();
+        if (yearLabel.isEmpty())
+            yearLabel = QString::number(date.year());
         dates[std::size_t(i)] = date;
-        yearLabels[std::size_t(i)] = when.isValid() && when.getYearString() ? *when.getYearString() : QString::number(date.year());
+        yearLabels[std::size_t(i)] = yearLabel;
         const int finished = ++done;
         if (progress && (finished % step == 0 || finished == count)) {
             std::lock_guard guard(reporting);

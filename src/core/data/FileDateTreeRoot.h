@@ -28,6 +28,10 @@ public:
 
     void setFiles(const QStringList& files);
     const QStringList& getFiles() const { return files; }
+    // The album names read from each file's header while its date was read (the same bytes), in the
+    // order of getFiles(); none where the header could not be read that way. A load gathers its albums
+    // from these instead of reading every header a second time.
+    const std::vector<std::optional<QStringList>>& albumsRead() const { return albums; }
     void setProgressBar(ProgressTarget* bar) { progress = bar; }
 
     std::optional<TreePath> getPathFor(const QString& file) const;
@@ -42,6 +46,7 @@ public:
 private:
     std::optional<QString> neighbour(const QString& file, bool next) const;
     QStringList files;
+    std::vector<std::optional<QStringList>> albums;
     ProgressTarget* progress = nullptr;
     QHash<QString, TreePath> paths;
 };

@@ -7,6 +7,7 @@
 #include "image/ImageIO.h"
 #include "thread/ParallelFor.h"
 #include "util/Console.h"
+#include "util/FileUtil.h"
 #include "util/Names.h"
 #include "util/ProgressTarget.h"
 #include "util/ValueFile.h"
@@ -208,11 +209,13 @@ bool ExifTagUtil::isJpegFile(const QString& path)
 
 std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file, AlbumRegistry* registry)
 {
-    if (!isJpegFile(file) || !QFileInfo(file).isFile())
+    if (!isJpegFile(file))
         return std::nullopt;
     ExifFile::Contents contents;
     QString error;
     if (!ExifFile::read(file, &contents, &error)) {
+        if (!FileUtil::isRegularFile(file)) // a folder or a pipe by a picture's name: nothing to read or repair
+            return std::nullopt;
         QFile probe(file);
         if (!probe.open(QIODevice::ReadOnly)) {
             // Not damaged, only out of reach (permissions, a vanished disk): nothing to repair.
@@ -224,6 +227,11 @@ std::optional<QString> ExifTagUtil::readImageUserComment(const QString& file, Al
         if (!repaired || !ExifFile::read(*repaired, &contents, &error))
             return std::nullopt;
     }
+    return userCommentIn(contents, file);
+}
+
+std::optional<QString> ExifTagUtil::userCommentIn(const ExifFile::Contents& contents, const QString& file)
+{
     if (!contents.hasExif)
         return std::nullopt;
     const TiffEntry* e = contents.block.findFirst(ExifTag::USER_COMMENT);

@@ -14,6 +14,9 @@ namespace zentrova {
 
 class AlbumRegistry;
 class ProgressTarget;
+namespace ExifFile {
+struct Contents;
+}
 
 // Albums live in the pictures: a JPEG is in an album when the album's name stands in its EXIF UserComment
 // behind ALBUM_TAG_HEADER, names separated by commas. This module reads and writes that field; the names
@@ -45,6 +48,8 @@ bool isJpegFile(const QString& path);
 // The UserComment's text; an unreadable JPEG is repaired first (see the source).
 std::optional<QString> readImageUserComment(const QString& file, AlbumRegistry* registry = nullptr);
 QStringList getAlbumTags(const QString& file, AlbumRegistry* registry = nullptr);
+// The UserComment's text from a header already read (file names the picture in messages).
+std::optional<QString> userCommentIn(const ExifFile::Contents& contents, const QString& file);
 // Whether a picture that is not a JPEG may be converted to one so it can be tagged (the caller asks the
 // user; this module never does). None: never.
 using ConversionPolicy = std::function<bool(const QString& file)>;

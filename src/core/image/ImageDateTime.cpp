@@ -62,13 +62,10 @@ bool isCameraDate(const QByteArray& raw)
 // The picture date of a JPEG: CreateDate (0x9004). When it is missing or unusable and DateTimeOriginal
 // (0x9003) holds a camera's date, that date is the picture date: *fromOriginal says so, and the caller
 // stamps it into CreateDate alone, so the capture date is never replaced.
-CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error, bool* fromOriginal = nullptr)
+CreateDate createDateIn(const ExifFile::Contents& exif, const QString& path, QDateTime* out, QString* error, bool* fromOriginal)
 {
     if (fromOriginal)
         *fromOriginal = false;
-    ExifFile::Contents exif;
-    if (!ExifFile::read(path, &exif, error))
-        return CreateDate::READ_FAILED;
     const CreateDate r = readDateField(exif, ExifTag::CREATE_DATE, path, out, error);
     if (r == CreateDate::FOUND)
         return r;
@@ -82,6 +79,16 @@ CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error, b
         return CreateDate::FOUND;
     }
     return r;
+}
+
+CreateDate readCreateDate(const QString& path, QDateTime* out, QString* error, bool* fromOriginal = nullptr)
+{
+    if (fromOriginal)
+        *fromOriginal = false;
+    ExifFile::Contents exif;
+    if (!ExifFile::read(path, &exif, error))
+        return CreateDate::READ_FAILED;
+    return createDateIn(exif, path, out, error, fromOriginal);
 }
 
 // A wall-clock time in the local zone. A time the clocks skipped (the spring-forward hour) is read with the
@@ -102,11 +109,6 @@ QDateTime localInstant(const QDate& day, const QTime& time)
     return local;
 }
 
-// The calendar's year as a plain number; years before 1 count back from 1 BC as 1.
-int eraYear(const QDate& d)
-{
-    return d.year() > 0 ? d.year() : -d.year();
-}
 
 QString styledDateFormat(const QLocale& locale, ImageDateTime::Style style)
 {
@@ -234,6 +236,11 @@ std::optional<qint64> ImageDateTime::getMilliseconds(QString* error) const
     return date.toMSecsSinceEpoch();
 }
 
+int ImageDateTime::eraYear(const QDate& d)
+{
+    return d.year() > 0 ? d.year() : -d.year();
+}
+
 std::optional<QString> ImageDateTime::getYearString() const
 {
     if (!isValid())
@@ -271,7 +278,23 @@ std::optional<QDateTime> ImageDateTime::getImageDateTime(const QString& path)
         return FileUtil::modificationTime(path);
     QDateTime found;
     QString error;
-    switch (readCreateDate(path, &found, &error)) {
+    return dateOf(int(readCreateDate(path, &found, &error)), found, error, path);
+}
+
+std::optional<QDateTime> ImageDateTime::dateInHeader(const ExifFile::Contents& exif, const QString& path, bool* complete)
+{
+    QDateTime found;
+    QString error;
+    bool fromOriginal = false;
+    const CreateDate r = createDateIn(exif, path, &found, &error, &fromOriginal);
+    if (complete) // what constructing an ImageDateTime would neither stamp nor read again
+        *complete = r == CreateDate::FOUND && !fromOriginal;
+    return dateOf(int(r), found, error, path);
+}
+
+std::optional<QDateTime> ImageDateTime::dateOf(int result, const QDateTime& found, const QString& error, const QString& path)
+{
+    switch (CreateDate(result)) {
     case CreateDate::FOUND:
         return found;
     case CreateDate::READ_FAILED:

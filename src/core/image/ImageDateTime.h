@@ -9,6 +9,10 @@
 
 namespace zentrova {
 
+namespace ExifFile {
+struct Contents;
+}
+
 // The picture date of an image file: a JPEG's EXIF CreateDate; else the camera's DateTimeOriginal, which is
 // then copied into CreateDate; else the file's modification time, which is then stamped into both, so the
 // date stays fixed. Other files are dated by their modification time and never written. EXIF date texts
@@ -29,6 +33,8 @@ public:
     std::optional<qint64> getMilliseconds(QString* error = nullptr) const;
     std::optional<QString> getYearString() const;
     std::optional<QString> getMonthString() const;
+    // The calendar's year as a plain number, as getYearString gives it; years before 1 count back from 1 BC as 1.
+    static int eraYear(const QDate& day);
     // 2010_03_05 for 5 March 2010; the year is not padded.
     std::optional<QString> getDateFileNameString() const;
     std::optional<QString> getDateTimeString(Style dateStyle, Style timeStyle) const;
@@ -36,6 +42,9 @@ public:
     // A JPEG's CreateDate (or its camera DateTimeOriginal when CreateDate is missing or unusable), or the
     // modification time of any other file; no result for a JPEG without either. Never writes.
     static std::optional<QDateTime> getImageDateTime(const QString& path);
+    // The same from a JPEG's header already read. *complete, when given, says whether the date is the
+    // header's CreateDate itself (constructing an ImageDateTime would then give it without writing).
+    static std::optional<QDateTime> dateInHeader(const ExifFile::Contents& exif, const QString& path, bool* complete = nullptr);
     // Stamps the instant into a JPEG's CreateDate and DateTimeOriginal; true when the file was rewritten.
     // A failed rewrite sets the image aside under its name + ".errored" and leaves the name + ".tmp".
     static bool setImageDateTime(const QString& path, const QDateTime& instant);
@@ -51,6 +60,7 @@ public:
     static QString formatExifDate(const QDateTime& instant);
 
 private:
+    static std::optional<QDateTime> dateOf(int result, const QDateTime& found, const QString& error, const QString& path);
     QDateTime calendar;
     QDateTime date;
 };

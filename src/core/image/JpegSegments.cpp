@@ -13,7 +13,9 @@
 namespace zentrova {
 
 namespace {
-constexpr qint64 FIRST_READ = 8 * 1024;
+// One read takes in the whole header of nearly every picture (a camera's EXIF with its thumbnail is
+// 20 to 30 KiB; a bigger one takes a second read).
+constexpr qint64 FIRST_READ = 32 * 1024;
 
 bool fail(QString* error, const QString& text)
 {
@@ -45,21 +47,27 @@ bool JpegHeader::ensure(int fd, qint64 end)
 
 bool JpegHeader::read(const QString& path, Walk walk, QString* error)
 {
-    const int fd = FileUtil::openRegularFile(path, error);
+    struct stat st {};
+    const int fd = FileUtil::openRegularFile(path, error, &st);
     if (fd < 0)
         return false;
-    const bool ok = read(fd, walk, error);
+    const bool ok = read(fd, st.st_size, walk, error);
     ::close(fd);
     return ok;
 }
 
 bool JpegHeader::read(int fd, Walk walk, QString* error)
 {
-    *this = JpegHeader{};
     struct stat st;
     if (fstat(fd, &st) != 0)
         return fail(error, QString::fromLocal8Bit(strerror(errno)));
-    fileSize = st.st_size;
+    return read(fd, st.st_size, walk, error);
+}
+
+bool JpegHeader::read(int fd, qint64 size, Walk walk, QString* error)
+{
+    *this = JpegHeader{};
+    fileSize = size;
     head.reserve(int(std::min(fileSize, FIRST_READ)));
     if (!ensure(fd, std::min(fileSize, FIRST_READ)))
         return fail(error, QStringLiteral("Not a JPEG file: too short"));

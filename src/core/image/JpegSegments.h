@@ -37,6 +37,8 @@ struct JpegHeader {
     // Walks the header of the open file. False with a message when the file is not a JPEG or its
     // segments are damaged before the point the walk needs.
     bool read(int fd, Walk walk, QString* error);
+    // The same for a descriptor whose file size is known.
+    bool read(int fd, qint64 size, Walk walk, QString* error);
     bool read(const QString& path, Walk walk, QString* error);
     // The same walk over a file already in memory.
     bool read(const QByteArray& file, Walk walk, QString* error);

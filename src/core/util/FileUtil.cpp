@@ -129,9 +129,10 @@ std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into)
     return done;
 }
 
-int openRegularFile(const QString& path, QString* error)
+int openRegularFile(const QString& path, QString* error, struct stat* opened)
 {
-    // Non-blocking, so a pipe without a writer cannot hold the open; the flag is cleared for the reads.
+    // Non-blocking, so a pipe without a writer cannot hold the open. The flag stays: only a regular file is
+    // kept, and its reads never block or come back short for it.
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         fail(error, systemErrorText(path, errno));
@@ -143,7 +144,8 @@ int openRegularFile(const QString& path, QString* error)
         fail(error, S_ISDIR(st.st_mode) ? systemErrorText(path, EISDIR) : path + QStringLiteral(" (not a regular file)"));
         return -1;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (opened)
+        *opened = st;
     return fd;
 }
 

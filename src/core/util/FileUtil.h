@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include <sys/stat.h>
+
 #include <QDateTime>
 #include <QString>
 
@@ -44,7 +46,8 @@ bool removeDirectory(const QString& dir);
 
 // Opens a file for reading only when it is a regular file (after following links): a named pipe, socket or
 // device is refused before it can block. The descriptor, or -1 with the reason in *error.
-int openRegularFile(const QString& path, QString* error = nullptr);
+// The file's status as opened in *opened, when given (no second look at it needed).
+int openRegularFile(const QString& path, QString* error = nullptr, struct stat* opened = nullptr);
 // Reads up to `length` bytes at `offset` (retrying short reads and interrupted calls) and answers how many
 // were read: fewer only at the file's end or on an error.
 std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into);

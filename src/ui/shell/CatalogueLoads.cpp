@@ -1,7 +1,9 @@
 #include "shell/CatalogueLoads.h"
 
 #include "catalogue/CatalogueLoader.h"
+#include "data/FileDateTreeRoot.h"
 #include "models/FileTableModel.h"
+#include "models/FileTreeModel.h"
 #include "shell/MainViews.h"
 #include "table/DataSizedTableColumnModel.h"
 #include "table/FileTable.h"
@@ -16,9 +18,9 @@
 
 namespace zentrova {
 
-CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> busy,
+CatalogueLoads::CatalogueLoads(MainViews& views, FileTableModel& catalogue, FileTreeModel& tree, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> busy,
                                std::function<void()> divider, std::function<void(const QString&)> warning, QObject* parent)
-    : QObject(parent), v(views), table(catalogue), albums(albums), progress(progress), setBusy(std::move(busy)),
+    : QObject(parent), v(views), table(catalogue), dates(tree), albums(albums), progress(progress), setBusy(std::move(busy)),
       relocateDivider(std::move(divider)), warn(std::move(warning)), tableFont(views.fileTable->font()),
       loader(std::make_unique<LoadQueue>(QStringLiteral("ZentrovaFrame-loadFiles_0")))
 {
@@ -107,7 +109,8 @@ void CatalogueLoads::runLoad(const QStringList& paths, const QStringList& change
     // Pictures the walk could not name are not lost silently: said once, after the load.
     if (const QString report = CatalogueLoader::unreadableNamesReport(collected); !report.isEmpty())
         warn(report);
-    CatalogueLoader::gatherAlbums(albums, files);
+    const std::shared_ptr<const FileDateTreeRoot> tree = dates.latestRoot(); // built by this load, on this thread
+    CatalogueLoader::gatherAlbums(albums, files, tree.get());
 }
 
 void CatalogueLoads::reload(const QStringList& changed)

@@ -14,6 +14,7 @@ namespace zentrova {
 
 class AlbumRegistry;
 class FileTableModel;
+class FileTreeModel;
 class LoadProgressWindow;
 class LoadQueue;
 struct MainViews;
@@ -26,7 +27,7 @@ class CatalogueLoads : public QObject {
 public:
     // warn: a message for the user after a load (called on the loader worker; it must not wait for an answer).
     // albums: the registry the album names found by each load join.
-    CatalogueLoads(MainViews& views, FileTableModel& catalogue, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> setBusy,
+    CatalogueLoads(MainViews& views, FileTableModel& catalogue, FileTreeModel& dates, AlbumRegistry& albums, LoadProgressWindow& progress, std::function<void(bool)> setBusy,
                    std::function<void()> relocateDivider, std::function<void(const QString&)> warn, QObject* parent = nullptr);
     ~CatalogueLoads() override;
 
@@ -53,6 +54,7 @@ private:
 
     MainViews& v;
     FileTableModel& table;
+    FileTreeModel& dates; // its tree read every header of a load: the albums come from there
     AlbumRegistry& albums;
     LoadProgressWindow& progress;
     std::function<void(bool)> setBusy;

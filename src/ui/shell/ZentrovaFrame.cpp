@@ -103,7 +103,7 @@ ZentrovaFrame::ZentrovaFrame(std::optional<QString> startDir, Prompter* p, int s
         v.jtpFileViews->setTabEnabled(i, false);
     progressWindow = new LoadProgressWindow(this);
     tree->setProgressBar(progressWindow);
-    loads = std::make_unique<CatalogueLoads>(v, *table, albumRegistry, *progressWindow,
+    loads = std::make_unique<CatalogueLoads>(v, *table, *tree, albumRegistry, *progressWindow,
                                              [this](bool on) {
                                                  setBusy(on);
                                                  onUiThread(this, [this, on] { // a show's pane waits with the window

@@ -1,0 +1,28 @@
+#include "catalogue/HeaderFacts.h"
+
+#include "image/ExifFile.h"
+#include "image/ExifTagUtil.h"
+#include "image/ImageDateTime.h"
+#include "util/FileUtil.h"
+
+namespace zentrova {
+
+HeaderFacts HeaderFacts::of(const QString& path)
+{
+    HeaderFacts facts;
+    if (!ImageDateTime::isJpegName(path) || !ExifTagUtil::isJpegFile(path)) {
+        facts.date = ImageDateTime::getImageDateTime(path);
+        facts.read = !ExifTagUtil::isJpegFile(path); // not a JPEG: no albums to read
+        return facts;
+    }
+    ExifFile::Contents contents;
+    if (!ExifFile::read(path, &contents))
+        return facts;
+    facts.read = true;
+    facts.date = ImageDateTime::dateInHeader(contents, path, &facts.dated);
+    if (const std::optional<QString> comment = ExifTagUtil::userCommentIn(contents, path))
+        facts.albums = ExifTagUtil::albumNamesIn(*comment);
+    return facts;
+}
+
+} // namespace zentrova
