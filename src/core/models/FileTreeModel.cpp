@@ -4,6 +4,9 @@
 
 #include <QThread>
 
+#include <thread>
+#include <utility>
+
 namespace zentrova {
 
 FileTreeModel::FileTreeModel(FileTableModel* table, QObject* parent)
@@ -76,14 +79,23 @@ void FileTreeModel::publish()
         if (newest == shown)
             return;
         beginResetModel();
-        shown = std::move(newest);
+        std::shared_ptr<FileDateTreeRoot> old = std::exchange(shown, std::move(newest));
         endResetModel();
+        releaseAway(std::move(old));
         emit rebuilt();
     };
     if (QThread::currentThread() == thread())
         swap();
     else
         QMetaObject::invokeMethod(this, swap, Qt::QueuedConnection);
+}
+
+void FileTreeModel::releaseAway(std::shared_ptr<FileDateTreeRoot> old)
+{
+    // Taking down a tree of a hundred thousand files takes a tenth of a second: not on the UI thread.
+    constexpr qsizetype BIG = 5000;
+    if (old && old.use_count() == 1 && old->getFiles().size() > BIG)
+        std::thread([gone = std::move(old)]() mutable { gone.reset(); }).detach();
 }
 
 CustomTreeNode* FileTreeModel::nodeOf(const QModelIndex& index) const

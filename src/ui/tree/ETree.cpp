@@ -22,7 +22,9 @@ void ETree::setTreeModel(FileTreeModel* model)
 
 void ETree::expandAll()
 {
-    QTreeView::expandAll();
+    // Every node that has children: years, months and days. Files are leaves, so the walk stops above
+    // them (expanding "all" would also ask each of a hundred thousand files for children it never has).
+    QTreeView::expandToDepth(2);
 }
 
 void ETree::collapseAll()
