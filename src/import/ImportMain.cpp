@@ -10,6 +10,11 @@ using namespace zentrova;
 
 int main(int argc, char** argv)
 {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    if (const int status = checkImportArguments(args)) // said without a window system: none may be reachable
+        return status;
     QApplication app(argc, argv);
     Resources::init();
     AppPaths::init();

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -172,6 +174,22 @@ TEST_F(CardImporting, TheStandAloneProgramNeedsAnExistingFolder)
     EXPECT_EQ(runImportApp({}, prompter), 1);
     EXPECT_EQ(runImportApp({home.path() + "/no such card"}, prompter), 1);
     EXPECT_EQ(runImportApp({home.write("file.jpg", "x")}, prompter), 1);
+    // The program itself, where no display can be reached: the message and status 1, no abort.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    program.setProcessEnvironment(env);
+    for (const QStringList& args : {QStringList{}, QStringList{home.path() + "/no such card"}}) {
+        program.start(IMPORT_PROGRAM, args);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError().trimmed(),
+                  args.isEmpty() ? QByteArray("No directory argument on commandline")
+                                 : ("Directory: " + args.first() + " does not exist").toLocal8Bit());
+    }
 }
 
 // Started with a folder, the main window stays hidden until the import delivers; it then opens on the

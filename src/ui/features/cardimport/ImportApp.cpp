@@ -8,17 +8,24 @@
 
 namespace zentrova {
 
-int runImportApp(const QStringList& args, Prompter& prompter)
+int checkImportArguments(const QStringList& args)
 {
     if (args.isEmpty()) {
         Console::err(QStringLiteral("No directory argument on commandline"));
         return 1;
     }
-    const QString folder = args.first();
-    if (!QFileInfo::exists(folder)) {
-        Console::err(QStringLiteral("Directory: ") + folder + QStringLiteral(" does not exist"));
+    if (!QFileInfo::exists(args.first())) {
+        Console::err(QStringLiteral("Directory: ") + args.first() + QStringLiteral(" does not exist"));
         return 1;
     }
+    return 0;
+}
+
+int runImportApp(const QStringList& args, Prompter& prompter)
+{
+    if (const int status = checkImportArguments(args))
+        return status;
+    const QString folder = args.first();
     FileImportDialog dialog(prompter, true);
     dialog.showMaximized();
     QString error;
