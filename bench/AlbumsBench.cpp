@@ -2,6 +2,7 @@
 // the time from selecting "All Files", "Untagged" or an album to its files listed, and the longest stall of
 // the UI thread meanwhile (a 2 ms timer on the UI thread notes every gap). Every selection reads the album
 // names of every visible file again. Offscreen; the home folder is a temporary one.
+#include "OffscreenApp.h"
 #include "albums/FileListModel.h"
 #include "albums/TagListModel.h"
 #include "features/albums/AlbumWidgets.h"
@@ -22,12 +23,7 @@ using namespace zentrova;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPaths::init();
-    AppPaths::ensureAppDir();
+    OffscreenApp app(argc, argv);
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_2MP");
     const QString folder = corpus.isEmpty() ? QStringLiteral("/tmp/corpus2mp") : QString::fromLocal8Bit(corpus);
     ZentrovaFrame frame(std::nullopt, nullptr, 0);

@@ -1,6 +1,7 @@
 // The import window filling its tiles from a card (ZENTROVA_CARD, default /tmp/card2k): the time until
 // every tile is made, pictures per second, the longest stall of the UI thread meanwhile (a 2 ms timer on
 // the UI thread notes every gap) and the peak memory. Offscreen; the home folder is a temporary one.
+#include "OffscreenApp.h"
 #include "features/cardimport/FileImportDialog.h"
 #include "util/AppPaths.h"
 #include "util/Prompter.h"
@@ -24,11 +25,7 @@ struct Silent : Prompter {
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPaths::init();
+    OffscreenApp app(argc, argv);
     const QByteArray card = qgetenv("ZENTROVA_CARD");
     const QString folder = card.isEmpty() ? QStringLiteral("/tmp/card2k") : QString::fromLocal8Bit(card);
     Silent prompter;

@@ -2,6 +2,7 @@
 // alone, without a window (walk, catalogue, date tree, albums gathered); then the main window: the time from
 // loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer on the
 // UI thread notes every gap). Offscreen; the home folder is a temporary one.
+#include "OffscreenApp.h"
 #include "albums/AlbumRegistry.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/FolderWalk.h"
@@ -27,12 +28,7 @@ using namespace zentrova;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPaths::init();
-    AppPaths::ensureAppDir();
+    OffscreenApp app(argc, argv);
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_2MP");
     const QString folder = corpus.isEmpty() ? QStringLiteral("/tmp/corpus2mp") : QString::fromLocal8Bit(corpus);
     {

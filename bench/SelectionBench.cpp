@@ -1,6 +1,7 @@
 // From a selection in the file table to the picture shown with its labels, for 12 MP JPEGs
 // (ZENTROVA_CORPUS_12MP, default /tmp/corpus12mp). The image loader's wake-up is part of what a user
 // waits. The floor, measured in the same run: decoding the same files at the size the pane shows them.
+#include "OffscreenApp.h"
 #include "image/ImageIO.h"
 #include "models/FileTableModel.h"
 #include "table/FileTable.h"
@@ -20,12 +21,7 @@ using namespace zentrova;
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPaths::init();
-    AppPaths::ensureAppDir();
+    OffscreenApp app(argc, argv);
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_12MP");
     QStringList files;
     QDirIterator it(corpus.isEmpty() ? QStringLiteral("/tmp/corpus12mp") : QString::fromLocal8Bit(corpus), {"*.jpg", "*.JPG"},

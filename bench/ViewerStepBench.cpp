@@ -1,6 +1,7 @@
 // Key press to new picture painted in the full-screen viewer, stepping through 12 MP JPEGs
 // (ZENTROVA_CORPUS_12MP, default /tmp/corpus12mp) one press per 200 ms, as people step, and back to back;
 // then the peak memory of a slide show over up to 1,000 of them.
+#include "OffscreenApp.h"
 #include "features/slideshow/SlideShowController.h"
 #include "features/slideshow/ViewerWindow.h"
 #include "models/FileTableModel.h"
@@ -55,12 +56,7 @@ void report(const char* what, QList<qint64> times)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    AppPaths::init();
-    AppPaths::ensureAppDir();
+    OffscreenApp app(argc, argv);
     const QByteArray corpus = qgetenv("ZENTROVA_CORPUS_12MP");
     QStringList files;
     QDirIterator it(corpus.isEmpty() ? QStringLiteral("/tmp/corpus12mp") : QString::fromLocal8Bit(corpus), {"*.jpg", "*.JPG"},
