@@ -13,7 +13,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   python3 libimage-exiftool-perl exiv2 unzip zip p7zip-full openssl tzdata poppler-utils
   # the launcher built for Windows and tested under wine; the install and package checks
-  mingw-w64 wine wine64 desktop-file-utils appstream dpkg-dev
+  mingw-w64 wine wine64 desktop-file-utils appstream dpkg-dev file
   # corpus generator of the benchmarks
   libvips-tools libjpeg-turbo-progs bc
   # screens for people, X resources, fonts for offscreen text

@@ -33,7 +33,7 @@ foreach(f ${lists})
   endforeach()
 endforeach()
 foreach(tool python3 exiftool:libimage-exiftool-perl unzip xvfb pdftoppm:poppler-utils wine wine64 x86_64-w64-mingw32-g++:mingw-w64
-       desktop-file-validate:desktop-file-utils appstreamcli:appstream dpkg-shlibdeps:dpkg-dev)
+       desktop-file-validate:desktop-file-utils appstreamcli:appstream dpkg-shlibdeps:dpkg-dev file)
   string(REGEX REPLACE ".*:" "" pkg "${tool}")
   string(FIND "${deps}" " ${pkg}" at)
   if(at EQUAL -1)

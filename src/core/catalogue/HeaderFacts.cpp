@@ -11,7 +11,6 @@ HeaderFacts HeaderFacts::of(const QString& path)
 {
     HeaderFacts facts;
     if (!ImageDateTime::isJpegName(path) || !ExifTagUtil::isJpegFile(path)) {
-        facts.date = ImageDateTime::getImageDateTime(path);
         facts.read = !ExifTagUtil::isJpegFile(path); // not a JPEG: no albums to read
         return facts;
     }
@@ -19,7 +18,7 @@ HeaderFacts HeaderFacts::of(const QString& path)
     if (!ExifFile::read(path, &contents))
         return facts;
     facts.read = true;
-    facts.date = ImageDateTime::dateInHeader(contents, path, &facts.dated);
+    facts.date = ImageDateTime::createDateInHeader(contents, path);
     if (const std::optional<QString> comment = ExifTagUtil::userCommentIn(contents, path))
         facts.albums = ExifTagUtil::albumNamesIn(*comment);
     return facts;

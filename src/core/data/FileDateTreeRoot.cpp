@@ -59,7 +59,7 @@ void FileDateTreeRoot::setFiles(const QStringList& list)
             albums[std::size_t(i)] = facts.albums;
         QDate date;
         QString yearLabel;
-        if (facts.dated && facts.date && facts.date->isValid()) {
+        if (facts.date && facts.date->isValid()) {
             date = facts.date->toLocalTime().date();
             yearLabel = QString::number(ImageDateTime::eraYear(date));
         } else {

@@ -278,23 +278,7 @@ std::optional<QDateTime> ImageDateTime::getImageDateTime(const QString& path)
         return FileUtil::modificationTime(path);
     QDateTime found;
     QString error;
-    return dateOf(int(readCreateDate(path, &found, &error)), found, error, path);
-}
-
-std::optional<QDateTime> ImageDateTime::dateInHeader(const ExifFile::Contents& exif, const QString& path, bool* complete)
-{
-    QDateTime found;
-    QString error;
-    bool fromOriginal = false;
-    const CreateDate r = createDateIn(exif, path, &found, &error, &fromOriginal);
-    if (complete) // what constructing an ImageDateTime would neither stamp nor read again
-        *complete = r == CreateDate::FOUND && !fromOriginal;
-    return dateOf(int(r), found, error, path);
-}
-
-std::optional<QDateTime> ImageDateTime::dateOf(int result, const QDateTime& found, const QString& error, const QString& path)
-{
-    switch (CreateDate(result)) {
+    switch (readCreateDate(path, &found, &error)) {
     case CreateDate::FOUND:
         return found;
     case CreateDate::READ_FAILED:
@@ -307,6 +291,15 @@ std::optional<QDateTime> ImageDateTime::dateOf(int result, const QDateTime& foun
         return FileUtil::modificationTime(path);
     }
     return std::nullopt;
+}
+
+std::optional<QDateTime> ImageDateTime::createDateInHeader(const ExifFile::Contents& exif, const QString& path)
+{
+    QDateTime found;
+    bool fromOriginal = false;
+    if (createDateIn(exif, path, &found, nullptr, &fromOriginal) == CreateDate::FOUND && !fromOriginal)
+        return found;
+    return std::nullopt; // the long way says why, once
 }
 
 namespace {

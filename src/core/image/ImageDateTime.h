@@ -42,9 +42,10 @@ public:
     // A JPEG's CreateDate (or its camera DateTimeOriginal when CreateDate is missing or unusable), or the
     // modification time of any other file; no result for a JPEG without either. Never writes.
     static std::optional<QDateTime> getImageDateTime(const QString& path);
-    // The same from a JPEG's header already read. *complete, when given, says whether the date is the
-    // header's CreateDate itself (constructing an ImageDateTime would then give it without writing).
-    static std::optional<QDateTime> dateInHeader(const ExifFile::Contents& exif, const QString& path, bool* complete = nullptr);
+    // A JPEG's own CreateDate from its header already read, when it holds a usable one (constructing an
+    // ImageDateTime would then give that date without writing or reading again); nothing, and nothing
+    // said, otherwise.
+    static std::optional<QDateTime> createDateInHeader(const ExifFile::Contents& exif, const QString& path);
     // Stamps the instant into a JPEG's CreateDate and DateTimeOriginal; true when the file was rewritten.
     // A failed rewrite sets the image aside under its name + ".errored" and leaves the name + ".tmp".
     static bool setImageDateTime(const QString& path, const QDateTime& instant);
@@ -60,7 +61,6 @@ public:
     static QString formatExifDate(const QDateTime& instant);
 
 private:
-    static std::optional<QDateTime> dateOf(int result, const QDateTime& found, const QString& error, const QString& path);
     QDateTime calendar;
     QDateTime date;
 };

@@ -4,6 +4,7 @@
 
 #include <QThread>
 
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -94,8 +95,13 @@ void FileTreeModel::releaseAway(std::shared_ptr<FileDateTreeRoot> old)
 {
     // Taking down a tree of a hundred thousand files takes a tenth of a second: not on the UI thread.
     constexpr qsizetype BIG = 5000;
-    if (old && old.use_count() == 1 && old->getFiles().size() > BIG)
-        std::thread([gone = std::move(old)]() mutable { gone.reset(); }).detach();
+    if (old && old.use_count() == 1 && old->getFiles().size() > BIG) {
+        try {
+            std::thread([gone = old]() mutable { gone.reset(); }).detach();
+        } catch (const std::system_error&) {
+            // No thread to be had: it goes here, as a small one does.
+        }
+    }
 }
 
 CustomTreeNode* FileTreeModel::nodeOf(const QModelIndex& index) const

@@ -131,8 +131,8 @@ std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into)
 
 int openRegularFile(const QString& path, QString* error, struct stat* opened)
 {
-    // Non-blocking, so a pipe without a writer cannot hold the open. The flag stays: only a regular file is
-    // kept, and its reads never block or come back short for it.
+    // Non-blocking, so a pipe without a writer cannot hold the open; the flag is cleared for the reads
+    // (some file systems in user space honour it even for regular files).
     const int fd = ::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         fail(error, systemErrorText(path, errno));
@@ -144,6 +144,7 @@ int openRegularFile(const QString& path, QString* error, struct stat* opened)
         fail(error, S_ISDIR(st.st_mode) ? systemErrorText(path, EISDIR) : path + QStringLiteral(" (not a regular file)"));
         return -1;
     }
+    ::fcntl(fd, F_SETFL, 0); // the only status flag set at the open is O_NONBLOCK
     if (opened)
         *opened = st;
     return fd;
