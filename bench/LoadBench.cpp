@@ -22,6 +22,7 @@
 
 #include <cstdio>
 #include <sys/resource.h>
+#include <time.h>
 #include <functional>
 
 using namespace zentrova;
@@ -70,12 +71,18 @@ int main(int argc, char** argv)
     frame.resize(1280, 800);
     for (int round = 0; round < 4; ++round) { // the first round warms the caches (and stamps missing dates)
         qint64 longest = 0, last = 0;
+        double longestEnd = 0; // on the monotonic clock, to find the stall in a profile (perf record -k CLOCK_MONOTONIC)
         QElapsedTimer clock;
         QTimer tick;
         tick.setInterval(2);
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
-            longest = std::max(longest, now - last);
+            if (now - last > longest) {
+                longest = now - last;
+                timespec t {};
+                clock_gettime(CLOCK_MONOTONIC, &t);
+                longestEnd = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+            }
             last = now;
         });
         clock.start();
@@ -89,9 +96,10 @@ int main(int argc, char** argv)
         tick.stop();
         struct rusage usage {};
         getrusage(RUSAGE_SELF, &usage);
-        std::printf("round %d: %d files, tabs enabled after %lld ms, load done after %lld ms, longest UI stall %lld ms, peak memory %ld MB%s\n",
+        std::printf("round %d: %d files, tabs enabled after %lld ms, load done after %lld ms, longest UI stall %lld ms (ended at %.3f),"
+                    " peak memory %ld MB%s\n",
                     round, frame.catalogue().getRowCount(), static_cast<long long>(enabled), static_cast<long long>(clock.elapsed()),
-                    static_cast<long long>(longest), usage.ru_maxrss / 1024, round == 0 ? " (first)" : "");
+                    static_cast<long long>(longest), longestEnd, usage.ru_maxrss / 1024, round == 0 ? " (first)" : "");
         // The next round starts from disabled tabs again.
         for (int i = 2; i >= 0; --i)
             frame.views().jtpFileViews->setTabEnabled(i, false);

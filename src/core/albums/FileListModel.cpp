@@ -2,12 +2,15 @@
 
 #include "image/ExifTagUtil.h"
 #include "models/FileTableModel.h"
+#include "thread/ReleaseAway.h"
 
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QMimeData>
 #include <QThread>
 #include <QUrl>
+
+#include <utility>
 
 #include <algorithm>
 #include <numeric>
@@ -140,10 +143,11 @@ void FileListModel::publish(quint64 mine, Listing result)
         if (mine != generation.load())
             return;
         beginResetModel();
-        files = std::move(result.files);
-        names = std::move(result.names);
-        rows = std::move(result.rows);
+        Listing old{std::exchange(files, std::move(result.files)), std::exchange(names, std::move(result.names)),
+                    std::exchange(rows, std::move(result.rows))};
         endResetModel();
+        if (old.files.size() > 5000) // a big list is freed away from this thread
+            releaseAway(std::move(old));
         emit filtered();
     };
     if (QThread::currentThread() == thread())

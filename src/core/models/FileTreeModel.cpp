@@ -1,11 +1,10 @@
 #include "models/FileTreeModel.h"
 
 #include "models/FileTableModel.h"
+#include "thread/ReleaseAway.h"
 
 #include <QThread>
 
-#include <system_error>
-#include <thread>
 #include <utility>
 
 namespace zentrova {
@@ -95,13 +94,8 @@ void FileTreeModel::releaseAway(std::shared_ptr<FileDateTreeRoot> old)
 {
     // Taking down a tree of a hundred thousand files takes a tenth of a second: not on the UI thread.
     constexpr qsizetype BIG = 5000;
-    if (old && old.use_count() == 1 && old->getFiles().size() > BIG) {
-        try {
-            std::thread([gone = old]() mutable { gone.reset(); }).detach();
-        } catch (const std::system_error&) {
-            // No thread to be had: it goes here, as a small one does.
-        }
-    }
+    if (old && old.use_count() == 1 && old->getFiles().size() > BIG)
+        zentrova::releaseAway(std::move(old));
 }
 
 CustomTreeNode* FileTreeModel::nodeOf(const QModelIndex& index) const

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace zentrova {
+
+// Drops a value on a thread of its own, so freeing it costs the caller nothing: a UI thread taking down a
+// hundred thousand entries stalls for a tenth of a second, more while other threads allocate. Where no
+// thread can be had, the value is dropped here.
+template <typename T>
+void releaseAway(T value)
+{
+    try {
+        std::thread([gone = std::move(value)]() mutable { T last = std::move(gone); }).detach();
+    } catch (const std::system_error&) {
+    }
+}
+
+} // namespace zentrova
