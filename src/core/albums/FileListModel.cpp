@@ -146,7 +146,7 @@ void FileListModel::publish(quint64 mine, Listing result)
         Listing old{std::exchange(files, std::move(result.files)), std::exchange(names, std::move(result.names)),
                     std::exchange(rows, std::move(result.rows))};
         endResetModel();
-        if (old.files.size() > 5000) // a big list is freed away from this thread
+        if (old.files.size() > RELEASE_AWAY_ABOVE) // a big list is freed away from this thread
             releaseAway(std::move(old));
         emit filtered();
     };

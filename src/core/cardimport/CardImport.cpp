@@ -2,6 +2,7 @@
 
 #include "organize/Placement.h"
 #include "util/Console.h"
+#include "util/Names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,12 +12,6 @@
 namespace zentrova::CardImport {
 
 namespace {
-bool isPictureName(const QString& name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QLatin1String(".jpg")) || lower.endsWith(QLatin1String(".jpeg")) || lower.endsWith(QLatin1String(".png"));
-}
-
 void collect(const QString& folder, QStringList& into)
 {
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
@@ -25,7 +20,7 @@ void collect(const QString& folder, QStringList& into)
         if (e.isDir()) {
             if (!e.isSymLink())
                 collect(e.absoluteFilePath(), into);
-        } else if (e.isFile() && isPictureName(e.fileName())) {
+        } else if (e.isFile() && Names::isImageName(e.fileName())) {
             into << e.absoluteFilePath();
         }
     }

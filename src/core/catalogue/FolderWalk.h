@@ -9,8 +9,8 @@
 
 namespace zentrova {
 
-// The one walk over folders for every feature that gathers pictures from them (loading, reloading, card
-// import, the scale monitor). Depth first in the order the file system lists entries. Each real folder is
+// The walk over folders of loading and reloading (the card import and the scale monitor walk by their own
+// rules: name order, links to folders not followed). Depth first in the order the file system lists entries. Each real folder is
 // entered once per walk (by device and inode), so links back to a folder already walked add nothing while
 // links to folders elsewhere are followed; a picture reached again through a link is listed once, under
 // the first path (hard links, names the user gave one picture in two folders, are each listed).

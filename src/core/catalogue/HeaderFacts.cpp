@@ -10,8 +10,8 @@ namespace zentrova {
 HeaderFacts HeaderFacts::of(const QString& path)
 {
     HeaderFacts facts;
-    if (!ImageDateTime::isJpegName(path) || !ExifTagUtil::isJpegFile(path)) {
-        facts.read = !ExifTagUtil::isJpegFile(path); // not a JPEG: no albums to read
+    if (!ExifTagUtil::isJpegFile(path)) {
+        facts.read = true; // not a JPEG: no albums to read; its date is found the long way
         return facts;
     }
     ExifFile::Contents contents;

@@ -81,21 +81,15 @@ void FileTreeModel::publish()
         beginResetModel();
         std::shared_ptr<FileDateTreeRoot> old = std::exchange(shown, std::move(newest));
         endResetModel();
-        releaseAway(std::move(old));
+        // Taking down a big tree takes a tenth of a second: not on the UI thread.
+        if (old && old.use_count() == 1 && old->getFiles().size() > RELEASE_AWAY_ABOVE)
+            releaseAway(std::move(old));
         emit rebuilt();
     };
     if (QThread::currentThread() == thread())
         swap();
     else
         QMetaObject::invokeMethod(this, swap, Qt::QueuedConnection);
-}
-
-void FileTreeModel::releaseAway(std::shared_ptr<FileDateTreeRoot> old)
-{
-    // Taking down a tree of a hundred thousand files takes a tenth of a second: not on the UI thread.
-    constexpr qsizetype BIG = 5000;
-    if (old && old.use_count() == 1 && old->getFiles().size() > BIG)
-        zentrova::releaseAway(std::move(old));
 }
 
 CustomTreeNode* FileTreeModel::nodeOf(const QModelIndex& index) const

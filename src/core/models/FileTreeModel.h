@@ -58,7 +58,6 @@ private:
     quint64 started = 0;          // builds begun
     quint64 latestGeneration = 0; // the build `latest` came from
     std::shared_ptr<FileDateTreeRoot> shown; // the model's thread only
-    static void releaseAway(std::shared_ptr<FileDateTreeRoot> old);
 };
 
 } // namespace zentrova

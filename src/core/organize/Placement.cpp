@@ -56,21 +56,17 @@ Step byName(const QString& file, const QString& folder, bool move, ProgressTarge
     }
     for (int k = -1; k < MAX_TRIES; ++k) {
         const QString candidate = k < 0 ? target : QDir(folder).filePath(AtomicFile::numberedName(name, k));
-        const QFileInfo there(candidate);
-        if (!there.exists() && !there.isSymLink()) {
-            QString error;
-            switch (FileUtil::putNoReplace(file, candidate, move, bar, &error)) {
-            case FileUtil::Put::DONE:
-                s.placed = Placed::COPIED;
-                s.target = candidate;
-                s.error = error;
-                return s;
-            case FileUtil::Put::TAKEN: // somebody else was quicker: look at it as at any taken name
-                --k;
-                continue;
-            case FileUtil::Put::FAILED:
-                return failed(error.isEmpty() ? QStringLiteral("Unable to copy ") + file : error);
-            }
+        QString error;
+        switch (FileUtil::putNoReplace(file, candidate, move, bar, &error)) { // TAKEN changes nothing
+        case FileUtil::Put::DONE:
+            s.placed = Placed::COPIED;
+            s.target = candidate;
+            s.error = error;
+            return s;
+        case FileUtil::Put::FAILED:
+            return failed(error.isEmpty() ? QStringLiteral("Unable to copy ") + file : error);
+        case FileUtil::Put::TAKEN:
+            break;
         }
         if (sameContent(file, candidate)) {
             s.placed = Placed::ALREADY_THERE;

@@ -5,6 +5,7 @@
 #include "util/AtomicFile.h"
 #include "util/Console.h"
 #include "util/FileUtil.h"
+#include "util/Names.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -67,14 +68,6 @@ void DirectoryMonitor::run()
 
 namespace ScaleMonitor {
 
-namespace {
-bool isPicture(const QString& name)
-{
-    const QString lower = name.toLower();
-    return lower.endsWith(QStringLiteral(".jpg")) || lower.endsWith(QStringLiteral(".jpeg")) || lower.endsWith(QStringLiteral(".png"));
-}
-} // namespace
-
 QStringList collect(const QStringList& folders, const ScaleOptions& o)
 {
     // The output folder by its real path when it exists, by its clean path before it does.
@@ -103,7 +96,7 @@ QStringList collect(const QStringList& folders, const ScaleOptions& o)
                 if (entry.fileName() == QStringLiteral("errored") || (skipRescaled && entry.fileName() == QStringLiteral("rescaled")))
                     continue;
                 pending << entry.absoluteFilePath();
-            } else if (entry.isFile() && isPicture(entry.fileName())) {
+            } else if (entry.isFile() && Names::isImageName(entry.fileName())) {
                 files << entry.absoluteFilePath();
             }
         }
@@ -157,12 +150,14 @@ QStringList pass(const QStringList& folders, const ScaleOptions& o, const Hooks&
         if (!QDir().mkpath(errored)) {
             Console::err(QStringLiteral("Cannot create directory: ") + errored);
         } else {
+            // Set aside under its name, or the first free numbered one when one failed before under that name.
             QString error;
             const QString name = QFileInfo(file).fileName();
-            QString target = errored + QLatin1Char('/') + name;
-            for (int k = 0; QFileInfo::exists(target) && k < 100000; ++k) // one failed before under that name
-                target = errored + QLatin1Char('/') + AtomicFile::numberedName(name, k);
-            if (!FileUtil::moveFile(file, target, nullptr, &error))
+            FileUtil::Put put = FileUtil::Put::TAKEN;
+            for (int k = -1; put == FileUtil::Put::TAKEN && k < 100000; ++k)
+                put = FileUtil::putNoReplace(file, errored + QLatin1Char('/') + (k < 0 ? name : AtomicFile::numberedName(name, k)), true,
+                                             nullptr, &error);
+            if (put != FileUtil::Put::DONE || !error.isEmpty())
                 Console::err(error.isEmpty() ? QStringLiteral("Cannot move ") + file + QStringLiteral(" to ") + errored : error);
         }
         Console::err(r.error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -17,5 +19,8 @@ void releaseAway(T value)
     } catch (const std::system_error&) {
     }
 }
+
+// Lists of more entries than this are worth a thread of their own to free.
+constexpr qsizetype RELEASE_AWAY_ABOVE = 5000;
 
 } // namespace zentrova

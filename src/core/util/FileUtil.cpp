@@ -174,11 +174,10 @@ namespace {
 // The source's size in *size.
 bool copyIntoTemporary(const QString& infile, AtomicFile& out, ProgressTarget* bar, QString* error, qint64* size)
 {
-    Fd in(openRegularFile(infile, error));
+    struct stat st {};
+    Fd in(openRegularFile(infile, error, &st));
     if (in.get() < 0)
         return false;
-    struct stat st {};
-    ::fstat(in.get(), &st);
     *size = st.st_size;
     const auto clamp = [](qint64 v) { return int(std::min<qint64>(v, INT_MAX)); };
     if (bar)
