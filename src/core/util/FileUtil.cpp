@@ -150,6 +150,13 @@ int openRegularFile(const QString& path, QString* error, struct stat* opened)
     return fd;
 }
 
+bool isWritableFolder(const QString& path)
+{
+    struct stat st;
+    const QByteArray name = native(path);
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && ::access(name.constData(), W_OK) == 0;
+}
+
 bool isRegularFile(const QString& path)
 {
     struct stat st;

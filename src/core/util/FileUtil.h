@@ -51,6 +51,8 @@ int openRegularFile(const QString& path, QString* error = nullptr, struct stat* 
 // Reads up to `length` bytes at `offset` (retrying short reads and interrupted calls) and answers how many
 // were read: fewer only at the file's end or on an error.
 std::size_t readAt(int fd, std::size_t offset, std::size_t length, void* into);
+// True for a folder this process may create files in.
+bool isWritableFolder(const QString& path);
 // True for a regular file (after following links); such a file can be opened without blocking.
 bool isRegularFile(const QString& path);
 

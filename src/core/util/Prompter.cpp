@@ -1,5 +1,7 @@
 #include "util/Prompter.h"
 
+#include <QFileInfo>
+
 #include <atomic>
 
 namespace zentrova {
@@ -92,6 +94,18 @@ std::optional<PromptAnswer> Prompter::choose(const ChooserRequest& request)
     if (a.choice != OK || a.files.isEmpty())
         return std::nullopt;
     return a;
+}
+
+std::optional<QString> Prompter::chooseFolder(const QString& title, const QString& startFolder)
+{
+    ChooserRequest request;
+    request.title = title;
+    request.mode = ChooserMode::Folders;
+    request.startFolder = startFolder;
+    const std::optional<PromptAnswer> chosen = choose(request);
+    if (!chosen)
+        return std::nullopt;
+    return QFileInfo(chosen->files.first()).absoluteFilePath();
 }
 
 void Prompter::showNotice(const QString& text, int delayMs, QObject* over)

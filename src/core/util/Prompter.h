@@ -83,8 +83,10 @@ public:
     // A selection from a list (shown as a drop-down); the index, or nothing when cancelled.
     std::optional<int> chooseFromList(const QString& title, const QString& text, const QStringList& options,
                                       int defaultOption, QObject* over = nullptr);
-    // Nothing when cancelled.
+    // Nothing when cancelled (or nothing chosen).
     std::optional<PromptAnswer> choose(const ChooserRequest& request);
+    // One folder from a chooser of folders opening in startFolder: its absolute path, or nothing.
+    std::optional<QString> chooseFolder(const QString& title, const QString& startFolder);
     // A self-closing message window; does not wait.
     void showNotice(const QString& text, int delayMs, QObject* over = nullptr);
     // "Delete Files Confirmation": true only when the user answered OK.

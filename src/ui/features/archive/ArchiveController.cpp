@@ -66,16 +66,12 @@ void ArchiveController::exportFiles(const QStringList& files)
     std::optional<QString> name = options->zipFileName;
     if (name && !name->toLower().endsWith(QStringLiteral(".zip")))
         *name += QStringLiteral(".zip");
-    ChooserRequest request;
-    request.title = QStringLiteral("Choose Export Directory");
-    request.mode = ChooserMode::Folders;
-    request.startFolder = settings.valueOr(MainSettings::LASTEXPORTDIR, QDir::homePath());
-    const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
-    if (!chosen || chosen->files.isEmpty())
+    const std::optional<QString> folder = host.prompter().chooseFolder(QStringLiteral("Choose Export Directory"),
+                                                                       settings.valueOr(MainSettings::LASTEXPORTDIR, QDir::homePath()));
+    if (!folder)
         return;
-    const QString folder = QFileInfo(chosen->files.first()).absoluteFilePath();
-    settings.setValue(MainSettings::LASTEXPORTDIR, folder);
-    writeExport(files, name, options->passPhrase, folder, options->deleteSourceFiles);
+    settings.setValue(MainSettings::LASTEXPORTDIR, *folder);
+    writeExport(files, name, options->passPhrase, *folder, options->deleteSourceFiles);
 }
 
 void ArchiveController::writeExport(const QStringList& files, const std::optional<QString>& zipFileName, const std::optional<QString>& passPhrase,
@@ -120,7 +116,7 @@ void ArchiveController::jmiImportZip_actionPerformed()
     request.filters = {FileFilter{QStringLiteral("Zip files (*.zip) Encrypted (*.crpt)"), {QStringLiteral("*.zip"), QStringLiteral("*.crpt")},
                                   {QStringLiteral("errored")}}};
     const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
-    if (!chosen || chosen->files.isEmpty())
+    if (!chosen)
         return;
     const QString archive = chosen->files.first();
     settings.setValue(MainSettings::LASTIMPORTDIR, QFileInfo(archive).absolutePath());
@@ -170,13 +166,10 @@ void ArchiveController::loadZipFile(const QString& archive, const std::optional<
         const bool temporary = where == 0;
         QString output = AppPaths::TMP_DIR;
         if (!temporary) {
-            ChooserRequest request;
-            request.mode = ChooserMode::Folders;
-            request.startFolder = lastDir;
-            const std::optional<PromptAnswer> chosen = host.prompter().choose(request);
-            if (!chosen || chosen->files.isEmpty())
+            const std::optional<QString> chosen = host.prompter().chooseFolder(QString(), lastDir);
+            if (!chosen)
                 return done(); // no folder, no import
-            output = QFileInfo(chosen->files.first()).absoluteFilePath();
+            output = *chosen;
         }
         QDir().mkpath(output);
         bool whole;

@@ -6,7 +6,6 @@
 #include "shell/JobCount.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 #include <functional>

@@ -115,9 +115,9 @@ void FileImportDialog::loadFiles(const QStringList& files)
     continueButton->setEnabled(false); // the tiles are ticked once all are made
 
     auto* progress = new FileIndexProgressBar(this);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->showCentred();
-    QPointer<FileIndexProgressBar> shown(progress);
-    workers.start(QStringLiteral("FileImportDialog-loadFiles"), [this, files, size, generation, progress, shown] {
+    workers.start(QStringLiteral("FileImportDialog-loadFiles"), [this, files, size, generation, progress] {
         const int n = int(files.size());
         for (int start = 0; start < n && !stopLoading && generation == loadGeneration; start += CHUNK) {
             const int count = std::min(CHUNK, n - start);
@@ -136,11 +136,8 @@ void FileImportDialog::loadFiles(const QStringList& files)
                     addTile(new ImportImageCheckBox(names[k], made[k], gridHolder));
             });
         }
-        onUiThread(this, [this, generation, shown] {
-            if (shown) {
-                shown->hide();
-                shown->deleteLater();
-            }
+        progress->closeLater();
+        onUiThread(this, [this, generation] {
             if (generation != loadGeneration)
                 return;
             selectAll(true);
@@ -185,14 +182,11 @@ void FileImportDialog::continuePressed()
 {
     if (importDirectory)
         return;
-    ChooserRequest request;
-    request.title = QStringLiteral("Choose a directory to import to");
-    request.mode = ChooserMode::Folders;
-    request.startFolder = DialogFolders::importChooserFolder();
-    const std::optional<PromptAnswer> answer = prompter.choose(request);
-    if (!answer || answer->files.isEmpty())
+    const std::optional<QString> chosen =
+        prompter.chooseFolder(QStringLiteral("Choose a directory to import to"), DialogFolders::importChooserFolder());
+    if (!chosen)
         return;
-    const QString folder = QFileInfo(answer->files.first()).absoluteFilePath();
+    const QString folder = *chosen;
     importDirectory = folder;
     canceled = false;
     if (!QFileInfo(folder).isDir() && (!QDir().mkpath(folder) || !QFileInfo(folder).isDir())) {
@@ -225,20 +219,15 @@ void FileImportDialog::importFiles(const QStringList& ticked, const std::optiona
     progress->setProgressBarTitle1(QStringLiteral("Overall"));
     progress->setProgressBarTitl2(QStringLiteral("File"));
     progress->setIndeterminateBoth(true);
+    progress->setAttribute(Qt::WA_DeleteOnClose);
     progress->showCentred();
-    QPointer<DualBarProgressBar> shown(progress);
     const QString folder = *importDirectory;
     const QList<FileImportListener*> told = listeners; // the worker's own list
-    workers.start(QStringLiteral("FileImportDialog-importFiles"), [this, ticked, prefix, deleteOriginals, folder, progress, shown, told] {
+    workers.start(QStringLiteral("FileImportDialog-importFiles"), [this, ticked, prefix, deleteOriginals, folder, progress, told] {
         SecondBarTarget bytes(progress);
         const CardImport::Outcome out = CardImport::importFiles(ticked, folder, prefix, deleteOriginals, &bytes,
                                                                 [progress](int i, int n) { progress->setProgress1(i, n); });
-        onUiThread(this, [shown] {
-            if (shown) { // hidden before the message below, whose event loop would not delete it
-                shown->hide();
-                shown->deleteLater();
-            }
-        });
+        progress->closeLater(); // hidden before the message below, whose event loop would not delete it
         if (out.skipped > 0)
             prompter.showMessage(MessageType::Information, QStringLiteral("Message"),
                                  QString::number(out.skipped)

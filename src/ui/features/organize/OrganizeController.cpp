@@ -5,6 +5,7 @@
 #include "shell/FeatureHost.h"
 #include "shell/WorkerProgressWindow.h"
 #include "thread/JobRunner.h"
+#include "util/FileUtil.h"
 #include "util/MainSettings.h"
 #include "util/Prompter.h"
 #include "util/StartDir.h"
@@ -15,9 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
-#include <unistd.h>
 
 namespace zentrova {
 
@@ -42,13 +41,10 @@ void OrganizeController::jmiBuildArcive_actionPerformed()
         ask.showMessage(MessageType::Information, QStringLiteral("Message"), QStringLiteral("No files loaded to organize"));
         return;
     }
-    ChooserRequest request;
-    request.mode = ChooserMode::Folders;
-    request.startFolder = settings.valueOr(MainSettings::LASTDIR, QDir::homePath());
-    const std::optional<PromptAnswer> chosen = ask.choose(request);
-    if (!chosen || chosen->files.isEmpty())
+    const std::optional<QString> chosen = ask.chooseFolder(QString(), settings.valueOr(MainSettings::LASTDIR, QDir::homePath()));
+    if (!chosen)
         return;
-    const QString destination = QFileInfo(chosen->files.first()).absoluteFilePath();
+    const QString destination = *chosen;
     settings.setValue(MainSettings::LASTDIR, destination);
     auto refuse = [&ask](const QString& text, const QString& path) {
         ask.showMessage(MessageType::Error, QStringLiteral("Message"), text + path + QStringLiteral("\n\n"));
@@ -58,7 +54,7 @@ void OrganizeController::jmiBuildArcive_actionPerformed()
         return refuse(QStringLiteral("Cannot create destination directory:\n\n"), destination);
     if (!QFileInfo(destination).isDir())
         return refuse(QStringLiteral("Destination is not a directory:\n\n"), destination);
-    if (::access(QFile::encodeName(destination).constData(), W_OK) != 0)
+    if (!FileUtil::isWritableFolder(destination))
         return refuse(QStringLiteral("Cannot write to destination directory:\n\n"), destination);
     organize(files, destination);
 }
@@ -66,19 +62,14 @@ void OrganizeController::jmiBuildArcive_actionPerformed()
 void OrganizeController::organize(const QStringList& files, const QString& destination)
 {
     auto* window = new DualBarProgressBar(QStringLiteral("Organizing files"), host.window());
+    window->setAttribute(Qt::WA_DeleteOnClose);
     window->showCentred();
-    QPointer<DualBarProgressBar> shown(window);
     running.started();
-    host.jobs().start(QStringLiteral("ZentrovaFrame-organizeArchive"), [this, files, destination, window, shown] {
+    host.jobs().start(QStringLiteral("ZentrovaFrame-organizeArchive"), [this, files, destination, window] {
         SecondBarTarget bytes(window);
         const Reorganize::Outcome out =
             Reorganize::organize(files, destination, &bytes, [window](int i, int n) { window->setProgress1(i, n); });
-        onUiThread(this, [shown] {
-            if (shown) { // hidden now: a question asked next runs its own event loop, which deletes nothing
-                shown->hide();
-                shown->deleteLater();
-            }
-        });
+        window->closeLater(); // hidden before the questions below (their event loops would not delete it)
         Prompter& ask = host.prompter();
         if (!out.fatal.isEmpty()) {
             ask.showMessage(MessageType::Error, QStringLiteral("ERROR!!!"),

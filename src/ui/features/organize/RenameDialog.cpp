@@ -104,14 +104,10 @@ void RenameDialog::outputToggled(bool on)
 
 void RenameDialog::browse()
 {
-    ChooserRequest request;
-    request.title = QStringLiteral("Select an output directory");
-    request.mode = ChooserMode::Folders;
-    request.startFolder = DialogFolders::renameChooserFolder();
-    const std::optional<PromptAnswer> answer = prompter.choose(request);
-    if (!answer || answer->files.isEmpty())
+    const std::optional<QString> chosen = prompter.chooseFolder(QStringLiteral("Select an output directory"), DialogFolders::renameChooserFolder());
+    if (!chosen)
         return;
-    const QString folder = QFileInfo(answer->files.first()).absoluteFilePath();
+    const QString folder = *chosen;
     DialogFolders::storeRenameOutputFolder(folder);
     outputField->setText(folder);
 }

@@ -8,6 +8,7 @@
 #include "thread/ParallelFor.h"
 #include "util/Console.h"
 #include "util/Prompter.h"
+#include "widgets/CallOnChange.h"
 #include "widgets/UiThread.h"
 
 #include <QAction>
@@ -18,17 +19,6 @@
 #include <thread>
 
 namespace zentrova {
-
-namespace {
-class OnEnd : public QObject, public ChangeListener {
-public:
-    OnEnd(QObject* parent, std::function<void()> fn) : QObject(parent), fn(std::move(fn)) {}
-    void stateChanged(QObject*) override { fn(); }
-
-private:
-    std::function<void()> fn;
-};
-} // namespace
 
 RescaleController::RescaleController(FeatureHost& h, const RescaleItems& items, BatchController& batches) : host(h)
 {
@@ -56,10 +46,10 @@ void RescaleController::rescaleFiles(const QStringList& files)
     auto* d = new ScalingDialog(host.prompter(), false, host.window());
     d->setAttribute(Qt::WA_DeleteOnClose);
     dialog = d;
-    d->addChangeListener(new OnEnd(d, [this, d, files] {
+    d->addChangeListener(new CallOnChange([this, d, files] {
         if (!d->isCanceled() && d->isInitialized())
             start(files, d->options());
-    }));
+    }, d));
     d->show();
 }
 

@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QStringList>
 
-#include <atomic>
 
 class QAction;
 

@@ -5,22 +5,12 @@
 #include "rescale/ScaleMonitor.h"
 #include "util/Prompter.h"
 #include "util/ScalingSettings.h"
+#include "widgets/CallOnChange.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 namespace zentrova {
-
-namespace {
-class OnEnd : public ChangeListener {
-public:
-    explicit OnEnd(std::function<void()> fn) : fn(std::move(fn)) {}
-    void stateChanged(QObject*) override { fn(); }
-
-private:
-    std::function<void()> fn;
-};
-} // namespace
 
 int runScaleMonitor(Prompter& prompter)
 {
@@ -31,7 +21,7 @@ int runScaleMonitor(Prompter& prompter)
     request.multiSelection = true;
     request.startFolder = ScalingSettings::value(ScalingSettings::LAST_MONITOR_DIR);
     const std::optional<PromptAnswer> chosen = prompter.choose(request);
-    if (!chosen || chosen->files.isEmpty()) {
+    if (!chosen) {
         prompter.showMessage(MessageType::Information, QStringLiteral("Message"), QStringLiteral("\nNo directories seleted to monitor\n\nExiting program\n\n"));
         return 101;
     }
@@ -44,7 +34,7 @@ int runScaleMonitor(Prompter& prompter)
     ScaleMonitorRunner runner(&dialog);
     monitor.addDirectoryMonitorListener(&runner);
     QObject::connect(&dialog, &ScalingDialog::monitoringStarted, &dialog, [&monitor] { monitor.start(); });
-    OnEnd ending([&] {
+    CallOnChange ending([&] {
         if (!dialog.isCanceled())
             return; // monitoring began
         monitor.removeDirectoryMonitorListener(&runner);

@@ -1,5 +1,6 @@
 #include "features/rescale/ScalingDialog.h"
 
+#include "util/FileUtil.h"
 #include "util/Prompter.h"
 #include "util/ScalingSettings.h"
 #include "widgets/ProgressWindow.h"
@@ -22,7 +23,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <unistd.h>
 
 namespace zentrova {
 
@@ -200,7 +200,7 @@ void ScalingDialog::browse()
     request.mode = ChooserMode::Folders;
     request.startFolder = ScalingSettings::value(ScalingSettings::LAST_OUTPUT_DIR);
     const std::optional<PromptAnswer> answer = prompter.choose(request);
-    if (!answer || answer->files.isEmpty())
+    if (!answer)
         return;
     ScalingSettings::setValue(ScalingSettings::LAST_OUTPUT_DIR, answer->folder.isEmpty() ? answer->files.first() : answer->folder);
     outputField->setText(QFileInfo(answer->files.first()).absoluteFilePath());
@@ -236,7 +236,7 @@ void ScalingDialog::scaleImages()
         if (folder.isEmpty())
             return refuse(QStringLiteral("No directory entered"));
         const QFileInfo info(folder);
-        if (info.exists() && (!info.isDir() || ::access(QFile::encodeName(info.absoluteFilePath()).constData(), W_OK) != 0))
+        if (info.exists() && !FileUtil::isWritableFolder(info.absoluteFilePath()))
             return refuse(QStringLiteral("Cannot write to selected output directory\n\n") + folder + QStringLiteral("\n\n"));
         if (!info.exists() && !QDir().mkpath(folder))
             return refuse(QStringLiteral("Cannot create output directory\n\n") + folder + QStringLiteral("\n\n"));

@@ -12,6 +12,7 @@
 #include "table/FileTable.h"
 #include "thread/SlideTimer.h"
 #include "tree/FileTree.h"
+#include "widgets/CallOnChange.h"
 #include "widgets/SlidePane.h"
 #include "widgets/UiThread.h"
 
@@ -26,16 +27,6 @@ namespace zentrova {
 
 namespace {
 constexpr int MODIFIED = 3, NAME = 0; // the timer's sort criteria
-
-// Runs a function whenever its source changes.
-class CallOnChange : public QObject, public ChangeListener {
-public:
-    CallOnChange(QObject* parent, std::function<void()> fn) : QObject(parent), fn(std::move(fn)) {}
-    void stateChanged(QObject*) override { onUiThread(this, [this] { fn(); }); }
-
-private:
-    std::function<void()> fn;
-};
 
 // Back from iconified to what it was before (a maximized window stays maximized).
 void restore(QWidget* window)
@@ -442,7 +433,7 @@ ViewerWindow* SlideShowController::openViewer(const QString& file, std::function
     w->setObjectName(QStringLiteral("fullScreenViewer"));
     SlidePane* pane = w->pane();
     pane->setToolTip(VIEWER_TOOL_TIP);
-    pane->addChangeListener(new CallOnChange(w, [w, pane] { w->setWindowTitle(pane->getFileName()); }));
+    pane->addChangeListener(new CallOnChange([w, pane] { w->setWindowTitle(pane->getFileName()); }, w));
     w->setWindowTitle(QFileInfo(file).fileName());
     pane->setFile(file);
     w->onPress = [w](bool) { w->close(); };
