@@ -3,6 +3,7 @@
 // the UI thread meanwhile (a 2 ms timer on the UI thread notes every gap). Every selection reads the album
 // names of every visible file again. Offscreen; the home folder is a temporary one.
 #include "OffscreenApp.h"
+#include "StallWatch.h"
 #include "albums/FileListModel.h"
 #include "albums/TagListModel.h"
 #include "features/albums/AlbumWidgets.h"
@@ -47,22 +48,14 @@ int main(int argc, char** argv)
             QCoreApplication::processEvents();
             bool listed = false;
             const auto connection = QObject::connect(&albums.fileListModel(), &FileListModel::filtered, [&] { listed = true; });
-            qint64 longest = 0, last = 0;
-            QElapsedTimer clock;
-            QTimer tick;
-            tick.setInterval(2);
-            QObject::connect(&tick, &QTimer::timeout, [&] {
-                const qint64 now = clock.elapsed();
-                longest = std::max(longest, now - last);
-                last = now;
-            });
-            clock.start();
-            tick.start();
+            StallWatch watch;
+            watch.start();
             frame.views().albumTagList->setSelectedTag(name);
             while (!listed)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-            const qint64 shown = clock.elapsed();
-            tick.stop();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // asleep until something happens, as the program
+            const qint64 shown = watch.elapsed();
+            watch.stop();
+            const qint64 longest = watch.longest;
             QObject::disconnect(connection);
             std::printf("round %d, %s: %d files listed after %lld ms, longest UI stall %lld ms%s\n", round, qPrintable(name),
                         albums.fileListModel().rowCount(), static_cast<long long>(shown), static_cast<long long>(longest),

@@ -2,18 +2,13 @@
 // every tile is made, pictures per second, the longest stall of the UI thread meanwhile (a 2 ms timer on
 // the UI thread notes every gap) and the peak memory. Offscreen; the home folder is a temporary one.
 #include "OffscreenApp.h"
+#include "StallWatch.h"
 #include "features/cardimport/FileImportDialog.h"
-#include "util/AppPaths.h"
 #include "util/Prompter.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <cstdio>
-#include <sys/resource.h>
 
 using namespace zentrova;
 
@@ -32,31 +27,17 @@ int main(int argc, char** argv)
     for (int round = 0; round < 3; ++round) {
         FileImportDialog dialog(prompter, false);
         dialog.show();
-        qint64 longest = 0, last = 0, longestAt = 0;
-        QElapsedTimer clock;
-        QTimer tick;
-        tick.setInterval(2);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (now - last > longest) {
-                longest = now - last;
-                longestAt = now;
-            }
-            last = now;
-        });
-        clock.start();
-        tick.start();
+        StallWatch watch;
+        watch.start();
         dialog.loadDirectory(folder);
         while (!dialog.continueButton->isEnabled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // asleep until something happens, as the program
-        const qint64 done = clock.elapsed();
-        tick.stop();
-        struct rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
+        const qint64 done = watch.elapsed();
+        watch.stop();
         const int n = int(dialog.tiles().size());
-        std::printf("round %d: %d tiles in %lld ms (%.1f pictures/s), longest UI stall %lld ms (ending at %lld ms), peak memory %ld MB\n", round, n,
-                    static_cast<long long>(done), n * 1000.0 / std::max<qint64>(done, 1), static_cast<long long>(longest),
-                    static_cast<long long>(longestAt), usage.ru_maxrss / 1024);
+        std::printf("round %d: %d tiles in %lld ms (%.1f pictures/s), longest UI stall %lld ms (ended at %.3f), peak memory %ld MB\n",
+                    round, n, static_cast<long long>(done), n * 1000.0 / std::max<qint64>(done, 1), static_cast<long long>(watch.longest),
+                    watch.endedAt, peakMemoryMB());
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // loadFiles to the view tabs enabled, and the longest stall of the UI thread meanwhile (a 2 ms timer on the
 // UI thread notes every gap). Offscreen; the home folder is a temporary one.
 #include "OffscreenApp.h"
+#include "StallWatch.h"
 #include "albums/AlbumRegistry.h"
 #include "catalogue/CatalogueLoader.h"
 #include "catalogue/FolderWalk.h"
@@ -70,36 +71,19 @@ int main(int argc, char** argv)
     ZentrovaFrame frame(std::nullopt, nullptr, 0);
     frame.resize(1280, 800);
     for (int round = 0; round < 4; ++round) { // the first round warms the caches (and stamps missing dates)
-        qint64 longest = 0, last = 0;
-        double longestEnd = 0; // on the monotonic clock, to find the stall in a profile (perf record -k CLOCK_MONOTONIC)
-        QElapsedTimer clock;
-        QTimer tick;
-        tick.setInterval(2);
-        QObject::connect(&tick, &QTimer::timeout, [&] {
-            const qint64 now = clock.elapsed();
-            if (now - last > longest) {
-                longest = now - last;
-                timespec t {};
-                clock_gettime(CLOCK_MONOTONIC, &t);
-                longestEnd = double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-            }
-            last = now;
-        });
-        clock.start();
-        tick.start();
+        StallWatch watch;
+        watch.start();
         frame.loadDir(folder, true);
         QCoreApplication::processEvents();
         while (!frame.views().jtpFileViews->isTabEnabled(0) || frame.catalogue().getRowCount() == 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); // asleep until something happens, as the program
-        const qint64 enabled = clock.elapsed();
+        const qint64 enabled = watch.elapsed();
         frame.waitForLoads();
-        tick.stop();
-        struct rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
+        watch.stop();
         std::printf("round %d: %d files, tabs enabled after %lld ms, load done after %lld ms, longest UI stall %lld ms (ended at %.3f),"
                     " peak memory %ld MB%s\n",
-                    round, frame.catalogue().getRowCount(), static_cast<long long>(enabled), static_cast<long long>(clock.elapsed()),
-                    static_cast<long long>(longest), longestEnd, usage.ru_maxrss / 1024, round == 0 ? " (first)" : "");
+                    round, frame.catalogue().getRowCount(), static_cast<long long>(enabled), static_cast<long long>(watch.elapsed()),
+                    static_cast<long long>(watch.longest), watch.endedAt, peakMemoryMB(), round == 0 ? " (first)" : "");
         // The next round starts from disabled tabs again.
         for (int i = 2; i >= 0; --i)
             frame.views().jtpFileViews->setTabEnabled(i, false);

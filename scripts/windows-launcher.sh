@@ -1,18 +1,10 @@
 #!/usr/bin/env bash
 # Cross-builds the launcher for Windows (build-win/) and runs its tests there under wine: the console
-# lines, the exit statuses and the runtime's argument vectors. Installs mingw-w64 and wine when missing.
+# lines, the exit statuses and the runtime's argument vectors. Installs what is missing first.
 # The exit status is the result.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-missing=()
-command -v x86_64-w64-mingw32-g++ >/dev/null || missing+=(mingw-w64)
-command -v wine >/dev/null || missing+=(wine wine64)
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh
 B=build-win
 if [ ! -f "$B/CMakeCache.txt" ]; then
   cmake -S . -B "$B" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DZENTROVA_LAUNCHER_ONLY=ON -DCMAKE_BUILD_TYPE=Release >/dev/null

@@ -1,6 +1,9 @@
 # Every library the build looks for must be installed by scripts/install-deps.sh.
 cmake_minimum_required(VERSION 3.25) # links are not followed by the globs below (build trees hold some)
 file(READ "${ROOT}/scripts/install-deps.sh" deps)
+# The package names alone, each between blanks: comments left out, so a word in one names nothing.
+string(REGEX REPLACE "#[^\n]*" "" deps "${deps}")
+string(REGEX REPLACE "[\n()]" " " deps " ${deps} ")
 file(GLOB lists "${ROOT}/CMakeLists.txt" "${ROOT}/tests/CMakeLists.txt" "${ROOT}/bench/CMakeLists.txt")
 file(GLOB_RECURSE more "${ROOT}/src/CMakeLists.txt")
 list(APPEND lists ${more})
@@ -25,17 +28,19 @@ foreach(f ${lists})
     if(NOT DEFINED map_${name})
       list(APPEND missing "${name} (no package known for it in CheckInstallDeps.cmake)")
     else()
-      string(FIND "${deps}" " ${map_${name}}" at)
+      string(FIND "${deps}" " ${map_${name}} " at)
       if(at EQUAL -1)
         list(APPEND missing "${map_${name}} for ${name}")
       endif()
     endif()
   endforeach()
 endforeach()
-foreach(tool python3 exiftool:libimage-exiftool-perl unzip xvfb pdftoppm:poppler-utils wine wine64 x86_64-w64-mingw32-g++:mingw-w64
-       desktop-file-validate:desktop-file-utils appstreamcli:appstream dpkg-shlibdeps:dpkg-dev file)
+# The programs the tests run, by their packages.
+foreach(tool python3 exiftool:libimage-exiftool-perl unzip zip 7z:p7zip-full openssl exiv2 cjpeg:libjpeg-turbo-progs xvfb
+       pdftoppm:poppler-utils wine wine64 x86_64-w64-mingw32-g++:mingw-w64 desktop-file-validate:desktop-file-utils
+       appstreamcli:appstream dpkg-shlibdeps:dpkg-dev file)
   string(REGEX REPLACE ".*:" "" pkg "${tool}")
-  string(FIND "${deps}" " ${pkg}" at)
+  string(FIND "${deps}" " ${pkg} " at)
   if(at EQUAL -1)
     list(APPEND missing "${pkg}")
   endif()

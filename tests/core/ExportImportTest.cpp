@@ -297,9 +297,7 @@ TEST_F(Archives, AKilledExportDeletesNoSourceBeforeItsCopyIsWhole)
     QRandomGenerator random(20261214);
     QStringList pristine;
     for (int i = 0; i < 24; ++i) {
-        QByteArray bytes(1 << 20, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        pristine << home.write(QString("keep/p%1.jpg").arg(i, 2, 10, QChar('0')), bytes);
+        pristine << home.write(QString("keep/p%1.jpg").arg(i, 2, 10, QChar('0')), randomBytes(random, 1 << 20));
     }
     for (int round = 0; round < 12; ++round) {
         const bool archive = round % 2 == 0;

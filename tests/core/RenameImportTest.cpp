@@ -191,9 +191,7 @@ TEST_F(TempHomeTest, AKilledMoveLosesNoPicture)
     QRandomGenerator random(20261212);
     QList<QByteArray> contents;
     for (int i = 0; i < 16; ++i) {
-        QByteArray bytes(1 << 20, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        contents << bytes;
+        contents << randomBytes(random, 1 << 20);
     }
     // The temporary home and /dev/shm are two file systems where both exist: the copy path is taken too.
     const QString otherFs = QFileInfo("/dev/shm").isWritable() ? QStringLiteral("/dev/shm") : home.path();
@@ -224,8 +222,6 @@ TEST_F(TempHomeTest, AKilledMoveLosesNoPicture)
             else
                 EXPECT_TRUE(placed.contains(contents[i])) << "gone without a whole copy";
         }
-        if (QFileInfo::exists(home.path() + "/into/IMG_03.png")) {
-            EXPECT_EQ(readFile(home.path() + "/into/IMG_03.png"), "in the way");
-        }
+        EXPECT_EQ(readFile(home.path() + "/into/IMG_03.png"), "in the way") << "someone's file is never replaced or moved";
     }
 }

@@ -71,9 +71,7 @@ TEST_F(TempHomeTest, AKilledReorganizingDeletesNoSourceBeforeItsCopyIsWhole)
     QRandomGenerator random(20261216);
     QList<QByteArray> contents;
     for (int i = 0; i < 24; ++i) {
-        QByteArray bytes(1 << 20, Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        contents << bytes;
+        contents << randomBytes(random, 1 << 20);
     }
     const QString archive = home.path() + "/Archive";
     for (int round = 0; round < 10; ++round) {

@@ -23,21 +23,15 @@ done
 for size in 16 24 32 48 64 128 256; do
   icon=$prefix/share/icons/hicolor/${size}x${size}/apps/org.zentrova.Zentrova.png
   [ -f "$icon" ] || fail "no ${size}x${size} icon"
-  python3 - "$icon" "$size" <<'PY' || fail "the ${size}x${size} icon has another size"
-import struct, sys
-with open(sys.argv[1], 'rb') as f:
-    head = f.read(24)
-w, h = struct.unpack('>II', head[16:24])
-sys.exit(0 if head[:8] == b'\x89PNG\r\n\x1a\n' and w == h == int(sys.argv[2]) else 1)
-PY
+  file -b "$icon" | grep -q "^PNG image data, $size x $size," || fail "the ${size}x${size} icon is not a PNG of that size"
 done
 metainfo=$prefix/share/metainfo/org.zentrova.Zentrova.metainfo.xml
 [ -f "$metainfo" ] || fail "no AppStream metadata"
 appstreamcli validate --no-net "$metainfo" >/dev/null || fail "the AppStream metadata is not valid"
 
 (cd "$build" && cpack -G DEB -B "$packages" >/dev/null) || fail "cpack"
-deb=$(ls "$packages"/zentrova_*_amd64.deb 2>/dev/null | head -1)
-[ -n "$deb" ] || deb=$(ls "$packages"/zentrova_*.deb | head -1)
+deb=$(ls "$packages"/zentrova_*.deb 2>/dev/null | head -1 || true)
+[ -n "$deb" ] || fail "cpack made no Debian package"
 info=$(dpkg-deb --info "$deb")
 contents=$(dpkg-deb --contents "$deb")
 for needed in "Package: zentrova" "Section: graphics" "libqt6widgets6" "libexiv2-27" "libjpeg62-turbo" "libnettle8"; do

@@ -2,6 +2,7 @@
 
 #include "image/TiffBlock.h"
 
+#include <QRandomGenerator>
 #include <QDir>
 
 #include <algorithm>
@@ -157,6 +158,13 @@ QByteArray tiffBlock(bool big, const QList<TestEntry>& ifd0, const QList<TestEnt
     if (!exif.isEmpty())
         writeDir(b, 8 + ifd0Size, exif, big, values);
     return b + values;
+}
+
+QByteArray randomBytes(QRandomGenerator& random, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+    return bytes;
 }
 
 bool toolInstalled(const QString& program)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QRandomGenerator;
+
 namespace zentrova::test {
 
 // A picture whose pixels differ from corner to corner, so turns and flips show.
@@ -36,6 +38,8 @@ struct TestEntry {
 QByteArray tiffBlock(bool bigEndian, const QList<TestEntry>& ifd0, const QList<TestEntry>& exif = {});
 
 bool toolInstalled(const QString& program);
+// Incompressible bytes from the generator (size a multiple of 4), as big as camera pictures in kill tests.
+QByteArray randomBytes(QRandomGenerator& random, qsizetype size);
 // Runs a program, answering its standard output; exit code in *status.
 QByteArray runTool(const QString& program, const QStringList& args, int* status = nullptr, QByteArray* errors = nullptr);
 

@@ -27,6 +27,14 @@ ScriptedPrompter& ScriptedPrompter::expectText(Prompt::Kind kind, const QString&
     return expect(kind, title, a);
 }
 
+ScriptedPrompter& ScriptedPrompter::expectChosen(const QString& title, const QStringList& files)
+{
+    PromptAnswer a;
+    a.choice = Prompter::OK;
+    a.files = files;
+    return expect(Prompt::Kind::Chooser, title, a);
+}
+
 PromptAnswer ScriptedPrompter::ask(const Prompt& prompt)
 {
     std::lock_guard lock(mutex);

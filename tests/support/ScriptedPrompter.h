@@ -19,6 +19,8 @@ public:
     // Shorthands for the common answers.
     ScriptedPrompter& expectChoice(Prompt::Kind kind, const QString& title, int choice);
     ScriptedPrompter& expectText(Prompt::Kind kind, const QString& title, const QString& text);
+    // A chooser answered with these entries (absolute paths).
+    ScriptedPrompter& expectChosen(const QString& title, const QStringList& files);
 
     PromptAnswer ask(const Prompt& prompt) override;
 

@@ -53,13 +53,7 @@ protected:
         host.root = photos;
     }
     QString picture(const QString& relative, int seed = 1) { return writeImage(photos + "/" + relative, gradientImage({30 + seed, 20})); }
-    void expectFolder(const QString& title, const QString& folder)
-    {
-        PromptAnswer a;
-        a.choice = Prompter::OK;
-        a.files = {folder};
-        prompter.expect(Prompt::Kind::Chooser, title, a);
-    }
+    void expectFolder(const QString& title, const QString& folder) { prompter.expectChosen(title, {folder}); }
     void settle()
     {
         archives.waitForJobs();

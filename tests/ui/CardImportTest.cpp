@@ -38,14 +38,6 @@ struct Recorder : FileImportListener {
 
 class CardImporting : public TempHomeTest {
 protected:
-    void SetUp() override { AppPaths::init(); }
-    PromptAnswer folderAnswer(const QString& path)
-    {
-        PromptAnswer a;
-        a.choice = Prompter::OK;
-        a.files = {path};
-        return a;
-    }
     // Runs the window's workers to their end and the work they handed to this thread.
     static void settle(FileImportDialog* d)
     {
@@ -117,7 +109,7 @@ TEST_F(CardImporting, ContinueAsksForTheFolderAndThePrefixThenImportsTellsAndClo
     settle(d);
     d->deleteBox->setChecked(true);
 
-    prompter.expect(Prompt::Kind::Chooser, "Choose a directory to import to", folderAnswer(into));
+    prompter.expectChosen("Choose a directory to import to", {into});
     // A prefix with the separator is refused and proposed again; the proposal is today's.
     prompter.expectText(Prompt::Kind::TextInput, "Input", "Trip/2010");
     prompter.expectText(Prompt::Kind::TextInput, "Input", "Trip");
@@ -156,7 +148,7 @@ TEST_F(CardImporting, NothingTickedStillTellsTheListenersAndTheSameCardTwiceIsNo
         d->renameBox->setChecked(false);
         if (run == 0)
             d->deselectAllButton->click();
-        prompter.expect(Prompt::Kind::Chooser, "Choose a directory to import to", folderAnswer(into));
+        prompter.expectChosen("Choose a directory to import to", {into});
         if (run == 2)
             prompter.expect(Prompt::Kind::Message, "Message", {}, QString("2 files were already in the import directory and were not copied again"));
         d->continueButton->click();

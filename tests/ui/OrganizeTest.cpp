@@ -28,12 +28,7 @@ TEST_F(TempHomeTest, ReorganizingAsksAboutTheSourcesAndTheStartFolderAndLoadsThe
     QAction item("Reorganize Archive");
     OrganizeController organizer(host, &item, settings);
     EXPECT_TRUE(item.isEnabled());
-    auto folder = [&](const QString& path) {
-        PromptAnswer a;
-        a.choice = Prompter::OK;
-        a.files = {path};
-        prompter.expect(Prompt::Kind::Chooser, "", a);
-    };
+    auto folder = [&](const QString& path) { prompter.expectChosen("", {path}); };
 
     prompter.expect(Prompt::Kind::Message, "Message", {}, QString("No files loaded to organize"));
     item.trigger();

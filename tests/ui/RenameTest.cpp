@@ -31,15 +31,7 @@ class Renaming : public TempHomeTest {
 protected:
     void SetUp() override
     {
-        AppPaths::init();
         RenameDialog::forgetLastPrefix();
-    }
-    PromptAnswer folderAnswer(const QString& path)
-    {
-        PromptAnswer a;
-        a.choice = Prompter::OK;
-        a.files = {path};
-        return a;
     }
 };
 } // namespace
@@ -73,7 +65,7 @@ TEST_F(Renaming, TheDialogChecksItsFieldsAndRemembersThePrefixAndTheFolder)
         // "..." opens in the parent of the remembered folder and remembers the choice at once.
         const QString chosen = home.path() + "/out";
         QDir().mkpath(chosen);
-        prompter.expect(Prompt::Kind::Chooser, "Select an output directory", folderAnswer(chosen));
+        prompter.expectChosen("Select an output directory", {chosen});
         d.browseButton->click();
         EXPECT_EQ(d.outputField->text(), chosen);
         EXPECT_EQ(ValueFile::readText(AppPaths::RENAME_DIR_FILE), chosen);

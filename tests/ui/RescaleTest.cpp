@@ -190,10 +190,7 @@ TEST_F(Rescaling, TheScaleMonitorEndsWith101WithoutFoldersAndMonitorsUntilCancel
     // A folder chosen, the options confirmed: passes run until Cancel ends the program with 0.
     const QString watched = home.path() + "/watched";
     const QString big = writeImage(watched + "/big.jpg", gradientImage({3000, 2000}));
-    PromptAnswer folder;
-    folder.choice = Prompter::OK;
-    folder.files = {watched};
-    prompter.expect(Prompt::Kind::Chooser, "Select the directories to monitor", folder);
+    prompter.expectChosen("Select the directories to monitor", {watched});
     qputenv("ZENTROVA_MONITOR_DELAY_MS", "20");
     QString titleWhileMonitoring;
     QTimer::singleShot(0, [&] {
