@@ -89,6 +89,18 @@ protected:
         QCoreApplication::processEvents();
     }
     SlideShowController& shows() { return frame->slideShows(); }
+    // The catalogue's list as the loader has it between two of its tasks (a reloader may be loading).
+    QStringList catalogueNow()
+    {
+        auto copy = std::make_shared<QStringList>();
+        auto taken = std::make_shared<std::atomic<bool>>(false);
+        frame->changeCatalogue([this, copy, taken] {
+            *copy = frame->catalogue().getFileList();
+            *taken = true;
+        });
+        waitUntil([&] { return taken->load(); }, 5000);
+        return *copy;
+    }
     void showFrame()
     {
         prompter.expectChoice(Prompt::Kind::Options, "Load Images Dialog...", 2); // the first show asks
@@ -108,6 +120,10 @@ protected:
     QString shown(ViewerWindow* w) { return QFileInfo(w->pane()->getFile().value_or(QString())).fileName(); }
     void key(QWidget* w, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
+        // The offscreen platform activates every window it shows, even one that takes no focus (the load
+        // progress of an auto-reload); a desktop's window manager leaves the show active.
+        if (QApplication::activeWindow() != w->window())
+            QApplication::setActiveWindow(w->window());
         QTest::keyClick(w, k, mods);
         QCoreApplication::processEvents();
     }
@@ -240,8 +256,9 @@ TEST_F(SlideShows, AutoReloadTogglesAndEscReloadsOnce)
     EXPECT_TRUE(waitUntil([&] { return !shows().timer()->isPaused(); }, 3000));
     EXPECT_EQ(QFileInfo(shows().timer()->getFiles().first()).fileName(), "f03.jpg");
     EXPECT_EQ(shows().timer()->getIndex(), 0);
-    settle();
-    EXPECT_EQ(QFileInfo(frame->catalogue().getFileList().first()).fileName(), "f03.jpg") << "the catalogue newest first too";
+    // The resumed reloader loads at once; in between its load and its sort the list is in the folder's order.
+    EXPECT_TRUE(waitUntil([&] { return QFileInfo(catalogueNow().value(0)).fileName() == "f03.jpg"; }, 5000))
+        << "the catalogue newest first too";
     EXPECT_EQ(prompter.pending(), 0);
 
     // Esc: the reloading stops and the catalogue is loaded again.

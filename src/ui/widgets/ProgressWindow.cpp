@@ -14,8 +14,11 @@ void centreOnScreen(QWidget* window)
 }
 
 ProgressWindow::ProgressWindow(QWidget* owner, Qt::WindowType kind)
-    : QWidget(owner, kind | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    : QWidget(owner, kind | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
+    // Progress only: the keyboard stays with the window the user works in (a reload during a full-screen
+    // show would otherwise take its keys away).
+    setAttribute(Qt::WA_ShowWithoutActivating);
 }
 
 void ProgressWindow::showCentred()

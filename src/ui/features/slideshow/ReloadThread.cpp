@@ -25,6 +25,7 @@ ReloadThread::~ReloadThread()
 void ReloadThread::setPaused(bool p)
 {
     paused = p;
+    ++pauseChanges;
     host.prompter().showNotice(p ? QStringLiteral("Reloader is paused") : QStringLiteral("Reloader restarting"), 1000);
     if (!p)
         counter = interval.load(); // the next reload comes at once
@@ -37,12 +38,18 @@ void ReloadThread::setDone(bool d)
         sleeper.setDone();
 }
 
-void ReloadThread::reloadNewestFirst()
+QStringList ReloadThread::reloadNewestFirst()
 {
     host.loadFiles(host.getLastLoad(), false);
-    // Sorted on the loader, like every change of the catalogue, so no date tree is being built meanwhile.
-    host.changeCatalogue([this] { host.catalogue().sort(QStringLiteral("MODIFIED"), true); });
+    // Sorted on the loader, like every change of the catalogue, so no date tree is being built meanwhile; the
+    // list is taken right there, before a sort the user asks for meanwhile can change the order.
+    auto sorted = std::make_shared<QStringList>();
+    host.changeCatalogue([this, sorted] {
+        host.catalogue().sort(QStringLiteral("MODIFIED"), true);
+        *sorted = host.catalogue().getFileList();
+    });
     host.waitForLoadsToEnd();
+    return *sorted;
 }
 
 void ReloadThread::run()
@@ -50,11 +57,15 @@ void ReloadThread::run()
     while (!done) {
         if (host.getLastLoad().isEmpty() || !timer() || slot.get() != this)
             return;
+        const unsigned changes = pauseChanges;
         if (!paused) {
-            reloadNewestFirst();
-            if (const std::shared_ptr<SlideTimer> t = timer(); t && !done)
-                t->setFiles(host.catalogue().getFileList());
+            const QStringList files = reloadNewestFirst();
+            // Paused while it loaded: the user's order stands. Paused and resumed: the resume reloads at once.
+            if (const std::shared_ptr<SlideTimer> t = timer(); t && !done && pauseChanges == changes)
+                t->setFiles(files);
         }
+        if (pauseChanges != changes && !paused)
+            continue;
         for (counter = 0; counter < interval && !done; counter += STEP_MS)
             sleeper.sleepFor(std::chrono::milliseconds(STEP_MS));
     }

@@ -2,6 +2,7 @@
 
 #include "thread/InterruptibleSleep.h"
 
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -36,7 +37,8 @@ protected:
     void run() override;
 
 private:
-    void reloadNewestFirst();
+    // Loads again and sorts newest first; answers the visible list as that sort left it.
+    QStringList reloadNewestFirst();
     FeatureHost& host;
     ReloaderSlot& slot;
     std::function<std::shared_ptr<SlideTimer>()> timer;
@@ -44,6 +46,8 @@ private:
     std::atomic<bool> paused{false};
     std::atomic<qint64> interval{60000};
     std::atomic<qint64> counter{0};
+    // Counts pauses and resumes, so a reload knows whether the user paused or resumed it while it ran.
+    std::atomic<unsigned> pauseChanges{0};
     InterruptibleSleep sleeper;
 };
 
