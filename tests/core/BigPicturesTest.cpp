@@ -9,12 +9,10 @@
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <zlib.h>
 
 using namespace zentrova;
 using namespace zentrova::test;
@@ -27,22 +25,6 @@ public:
     explicit BudgetGuard(qint64 bytes) { ImageIO::setDecodeBudget(bytes); }
     ~BudgetGuard() { ImageIO::setDecodeBudget(0); }
 };
-
-// The bytes of the file with its header claiming another size: a JPEG's SOF, or a PNG's IHDR (CRC kept right).
-QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
-{
-    if (bytes.startsWith("\xFF\xD8")) {
-        const qsizetype sof = bytes.indexOf("\xFF\xC0");
-        qToBigEndian<quint16>(quint16(height), bytes.data() + sof + 5);
-        qToBigEndian<quint16>(quint16(width), bytes.data() + sof + 7);
-        return bytes;
-    }
-    qToBigEndian<quint32>(width, bytes.data() + 16);
-    qToBigEndian<quint32>(height, bytes.data() + 20);
-    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 12), 17));
-    qToBigEndian<quint32>(crc, bytes.data() + 29);
-    return bytes;
-}
 
 } // namespace
 
@@ -81,16 +63,19 @@ TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
     const QString jpeg = home.write("lie.jpg", claimingSize(readFile(small), 65000, 65000));
     const QString smallPng = writeImage(home.path() + "/small.png", gradientImage({64, 64}));
     const QString png = home.write("lie.png", claimingSize(readFile(smallPng), 60000, 60000));
+    // A header within what its bytes can hold still shows, grey where the data ran out.
+    const QString stretched = home.write("stretched.jpg", claimingSize(readFile(small), 1500, 1500));
     struct Case {
         QString path;
         QSize box;
-        bool shown; // else refused
+        bool shown; // else refused before any pixel memory, naming the claimed size
     };
     const Case cases[] = {
-        {jpeg, QSize(), false},         // 65000 x 65000 whole: over any budget, refused before decoding
-        {jpeg, QSize(200, 200), true},  // fitted: the reduced picture, grey where the data ran out
+        {jpeg, QSize(), false}, // 65000 x 65000 from a few KB: more than the bytes can hold (and any budget)
+        {jpeg, QSize(200, 200), false},
         {png, QSize(), false},
-        {png, QSize(200, 200), false},  // reduced while read: the rows are not there, refused at the first
+        {png, QSize(200, 200), false},
+        {stretched, QSize(200, 200), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + (c.box.isValid() ? " fitted" : " whole"));
@@ -102,12 +87,11 @@ TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
         std::printf("  %s %s: %lld ms\n", qPrintable(QFileInfo(c.path).fileName()), c.box.isValid() ? "fitted" : "whole",
                     static_cast<long long>(clock.elapsed()));
         EXPECT_EQ(!image.isNull(), c.shown) << error.toStdString();
-        if (!c.shown && !c.box.isValid()) {
+        if (!c.shown) {
             EXPECT_TRUE(ImageIO::isBudgetRefusal(error)) << error.toStdString();
             EXPECT_TRUE(error.contains(c.path == jpeg ? "65000 x 65000" : "60000 x 60000")) << error.toStdString();
-        }
-        if (!c.shown) {
-            EXPECT_FALSE(error.isEmpty());
+        } else {
+            EXPECT_EQ(QColor(image.pixel(image.width() / 2, image.height() - 1)).red(), 0x80) << "grey below the data";
         }
         EXPECT_EQ(readFile(c.path), before) << "nothing written";
     }

@@ -6,10 +6,12 @@
 #include <QDir>
 
 #include <algorithm>
+#include <zlib.h>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 
 namespace zentrova::test {
 
@@ -92,6 +94,21 @@ bool isExifApp1(const QByteArray& b, QPair<int, int> s)
     return uchar(b[s.first + 1]) == 0xE1 && b.mid(s.first + 4, 6) == QByteArray("Exif\0\0", 6);
 }
 } // namespace
+
+QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height)
+{
+    if (bytes.startsWith("\xFF\xD8")) {
+        const qsizetype sof = bytes.indexOf("\xFF\xC0");
+        qToBigEndian<quint16>(quint16(height), bytes.data() + sof + 5);
+        qToBigEndian<quint16>(quint16(width), bytes.data() + sof + 7);
+        return bytes;
+    }
+    qToBigEndian<quint32>(width, bytes.data() + 16);
+    qToBigEndian<quint32>(height, bytes.data() + 20);
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData() + 12), 17));
+    qToBigEndian<quint32>(crc, bytes.data() + 29);
+    return bytes;
+}
 
 QByteArray withoutExif(const QByteArray& jpeg)
 {

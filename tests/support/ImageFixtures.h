@@ -25,6 +25,8 @@ QString writeImage(const QString& path, const QImage& image);
 QByteArray withExif(const QByteArray& jpeg, const QByteArray& tiff);
 // A little-endian EXIF block holding only the Orientation (1 to 8).
 QByteArray orientationTiff(uint16_t orientation);
+// The bytes of the picture with its header claiming another size: a JPEG's SOF, or a PNG's IHDR (CRC kept right).
+QByteArray claimingSize(QByteArray bytes, quint32 width, quint32 height);
 // The file's bytes without any EXIF APP1 before the first scan: what must stay identical across a rewrite.
 QByteArray withoutExif(const QByteArray& jpeg);
 

@@ -335,6 +335,28 @@ TEST_F(Viewer, APictureOverTheDecodeBudgetShowsTheErrorLineWithItsSize)
     EXPECT_TRUE(pane.getDecodeError().isEmpty());
 }
 
+TEST_F(Viewer, AHeaderClaimingMoreThanItsBytesShowsTheErrorLineWithTheClaim)
+{
+    const QString jpegSource = writeImage(home.path() + "/s.jpg", gradientImage({640, 480}));
+    const QString pngSource = writeImage(home.path() + "/s.png", gradientImage({64, 64}));
+    const struct {
+        QString path;
+        const char* claim;
+    } cases[] = {
+        {home.write("lie.jpg", claimingSize(readFile(jpegSource), 65000, 65000)), "65000 x 65000"},
+        {home.write("lie.png", claimingSize(readFile(pngSource), 60000, 60000)), "60000 x 60000"},
+    };
+    SlidePane pane;
+    pane.resize(400, 300);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_FALSE(pane.setFile(c.path).has_value());
+        EXPECT_TRUE(pane.getDecodeError().startsWith("The image decoder returned no image for " + c.path + " (the picture claims to be "
+                                                     + c.claim + " pixels, more than its "))
+            << pane.getDecodeError().toStdString();
+    }
+}
+
 TEST(ImageLoader, ARunOfQuickSelectionsShowsAtMostTheFirstAndTheLast)
 {
     std::mutex lock;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <atomic>
 #include <cerrno>
@@ -83,6 +84,22 @@ QString overBudget(qint64 width, qint64 height, qint64 bytesPerPixel)
         .arg(height)
         .arg(qint64(std::ceil(need / double(1 << 20))))
         .arg(budget >> 20);
+}
+
+// No compressed picture holds more than so many pixels per byte of its file: a Huffman-coded JPEG spends
+// at least one bit on every 8 x 8 block of its first component, and deflate packs at most 1032 bytes into
+// one. A header claiming more than its file can hold (a lie, or a file cut to a sliver of itself) is
+// refused before any pixel memory is taken, so such a file costs its bytes, not its claim. (An
+// arithmetic-coded JPEG can pack a flat picture tighter and is left to the budget.)
+constexpr qint64 JPEG_PIXELS_PER_BYTE = 512;
+constexpr qint64 DEFLATE_MOST_PER_BYTE = 1032;
+
+QString claimBeyondBytes(qint64 width, qint64 height, qint64 fileBytes)
+{
+    return QStringLiteral("the picture claims to be %1 x %2 pixels, more than its %3 bytes can hold")
+        .arg(width)
+        .arg(height)
+        .arg(fileBytes);
 }
 
 // Pixel buffers of decoded pictures come back here when their last image is gone and serve the next
@@ -176,8 +193,9 @@ using RegionOf = std::function<QRect(QSize stored)>;
 
 // The picture, or with regionOf only the part it names, at 1:1: the decoder crops the columns and skips
 // the rows above it, and stops below it.
+// fileBytes: the size of the whole file where data is an excerpt of it.
 QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QString* error, QSize* stored,
-                  const RegionOf& regionOf = {}, double minFactor = ImageIO::MIN_DECODE_FACTOR)
+                  const RegionOf& regionOf = {}, double minFactor = ImageIO::MIN_DECODE_FACTOR, std::size_t fileBytes = 0)
 {
     jpeg_decompress_struct info;
     JpegError err;
@@ -196,6 +214,15 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     info.mem->max_memory_to_use = long(std::min<qint64>(ImageIO::decodeBudget(), LONG_MAX));
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    if (!info.arith_code
+        && qint64(info.image_width) * qint64(info.image_height) > JPEG_PIXELS_PER_BYTE * qint64(fileBytes ? fileBytes : size)) {
+        // In its own scope: nothing with a destructor may live across a jump out of the decoder.
+        const QString refusal = claimBeyondBytes(info.image_width, info.image_height, qint64(fileBytes ? fileBytes : size));
+        jpeg_destroy_decompress(&info);
+        if (error)
+            *error = refusal;
+        return {};
+    }
     if (stored)
         *stored = QSize(int(info.image_width), int(info.image_height));
     const QRect region = regionOf ? regionOf(QSize(int(info.image_width), int(info.image_height))) : QRect();
@@ -467,6 +494,18 @@ int orientationOfBytes(const std::vector<unsigned char>& buffer)
 QImage decodeOther(const std::vector<unsigned char>& buffer, const QString& path, QString* error, QSize fitBox, QSize* fullSize,
                    double minFactor)
 {
+    if (looksLikePng(buffer) && buffer.size() >= 33) {
+        // The rows the header claims, each with its filter byte, against what deflate could have packed.
+        const qint64 width = qFromBigEndian<quint32>(buffer.data() + 16), height = qFromBigEndian<quint32>(buffer.data() + 20);
+        const int depth = buffer[24], colourType = buffer[25];
+        const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+        const double raw = double(height) * (1.0 + std::ceil(double(width) * channels * depth / 8.0));
+        if (raw > double(DEFLATE_MOST_PER_BYTE) * double(buffer.size())) {
+            if (error)
+                *error = claimBeyondBytes(width, height, qint64(buffer.size()));
+            return {};
+        }
+    }
     if (looksLikePng(buffer) && fitBox.isValid()) {
         bool handled = false;
         QSize full;
@@ -554,7 +593,8 @@ QImage readIndexedRegion(const QString& path, int& orientation, const std::funct
                 if (first > 0 && index->excerpt(read, first, inStored.bottom() / index->rowHeight(), &excerpt)) {
                     const int shift = index->rowHeight() - first * index->rowHeight();
                     part = decodeJpeg(excerpt.data(), excerpt.size(), QSize(), error, nullptr,
-                                      [&](QSize) { return inStored.translated(0, shift); });
+                                      [&](QSize) { return inStored.translated(0, shift); }, ImageIO::MIN_DECODE_FACTOR,
+                                      std::size_t(st.st_size));
                 }
             }
         }
@@ -627,7 +667,7 @@ qint64 ImageIO::decodeBudget()
 
 bool ImageIO::isBudgetRefusal(const QString& error)
 {
-    return error.contains(QLatin1String(" a picture may use"));
+    return error.contains(QLatin1String(" a picture may use")) || error.contains(QLatin1String(" bytes can hold"));
 }
 
 void ImageIO::setDecodeBudget(qint64 bytes)

@@ -48,7 +48,8 @@ int reductionFor(QSize picture, QSize fitBox, double minFactor = MIN_DECODE_FACT
 qint64 decodeBudget();
 // Sets the budget in bytes (0: back to the default); tests set a small one.
 void setDecodeBudget(qint64 bytes);
-// True for the message of a picture refused by the budget (it names the picture's size).
+// True for the message of a picture refused before decoding (it names the picture's size): over the
+// budget, or claiming more pixels than its file's bytes can hold.
 bool isBudgetRefusal(const QString& error);
 
 // The EXIF orientation (1 to 8) of a JPEG, 1 when it has none.
