@@ -1,6 +1,7 @@
 #include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
+#include "models/FileTableModel.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 #include "albums/FileListModel.h"
@@ -170,6 +171,19 @@ TEST_F(Albums, FilesDroppedOnAnAlbumAreTaggedButNeverOnAllFiles)
     QApplication::sendEvent(views().albumTagList->viewport(), &over);
     EXPECT_FALSE(over.isAccepted());
     EXPECT_EQ(views().albumTagList->dropRow(), -1);
+    QDragMoveEvent overFamily(albumPoint("Family"), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(views().albumTagList->viewport(), &overFamily);
+    EXPECT_TRUE(overFamily.isAccepted());
+    EXPECT_EQ(views().albumTagList->dropRow(), frame->albums().tagListModel().indexOf("Family")) << "framed";
+    const QImage drawn = views().albumTagList->viewport()->grab().toImage();
+    const QRect cell = views().albumTagList->visualRect(views().albumTagList->model()->index(views().albumTagList->dropRow(), 0));
+    bool framed = false;
+    for (int y = cell.top() + 2; y <= cell.top() + 4; ++y)
+        framed = framed || drawn.pixelColor(cell.center().x(), y) == QColor(Qt::red);
+    EXPECT_TRUE(framed) << "the red frame, 3 pixels in";
+    QDragMoveEvent backOver(albumPoint("All Files"), Qt::CopyAction, &three, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(views().albumTagList->viewport(), &backOver);
+    EXPECT_EQ(views().albumTagList->dropRow(), -1);
     EXPECT_FALSE(drop(views().albumTagList->viewport(), albumPoint("All Files"), three));
     EXPECT_EQ(readFile(file("B.jpg")), before);
 
@@ -298,20 +312,49 @@ TEST_F(Albums, AnAlbumNameDroppedOnAFileTagsIt)
     EXPECT_EQ(prompter.transcript().last().text, "B.jpg tagged with Favorites");
 }
 
+TEST_F(Albums, TaggingAPictureThatIsNotAJpegShowsTheJpegMadeOfIt)
+{
+    selectAlbum("Untagged");
+    views().albumFileList->setSelectedFile(file("d.png"));
+    prompter.expectChoice(Prompt::Kind::Confirm, "Invalid File Type Dialog", Prompter::YES);
+    for (QAction* a : frame->menus().jmAddAlbumTag->actions())
+        if (a->text() == "Holiday")
+            a->trigger();
+    settle();
+    EXPECT_EQ(prompter.pending(), 0);
+    EXPECT_TRUE(ExifTagUtil::getAlbumTags(file("d.jpg")).contains("Holiday"));
+    EXPECT_TRUE(waitUntil([&] {
+        const QStringList listed = frame->catalogue().getUnfilteredFileList();
+        return listed.contains(file("d.jpg")) && !listed.contains(file("d.png"));
+    }, 5000)) << "the views show the JPEG, not the picture it replaced";
+}
+
 TEST_F(Albums, TheFileListDeletesWheelsAndOpensThePopup)
 {
     selectAlbum("All Files");
     DnDDvdoFileList* list = views().albumFileList;
-    // The wheel towards the user at the last file keeps it.
-    list->setSelection(3);
-    QWheelEvent wheel(QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(list, &wheel);
+    // A notch towards the user selects the next file; at the last file it stays.
+    const auto wheelTowardsUser = [&] {
+        QWheelEvent wheel(QPointF(5, 5), list->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list->viewport(), &wheel);
+    };
+    list->setSelection(2);
+    wheelTowardsUser();
+    EXPECT_EQ(list->getSelection(), 3);
+    wheelTowardsUser();
     EXPECT_EQ(list->getSelection(), 3);
 
-    // A right press opens the views' popup.
+    // A right press opens the views' popup with its items.
     QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_TRUE(waitUntil([&] { return frame->menus().fileTableMenu->isVisible(); }, 2000));
+    QStringList items;
+    for (const QAction* a : frame->menus().fileTableMenu->actions())
+        if (!a->isSeparator())
+            items << a->text();
+    EXPECT_EQ(items, (QStringList{"Add album tag to selected files", "Remove album tag form selected files", "Mark for batch printing",
+                                  "Mark for batch exporting", "Mark for batch rescaling", "Print selected files", "Export selected files",
+                                  "Rescale selected files", "Rename selected files", "Delete selected files", "Rotate Image"}));
     frame->menus().fileTableMenu->close();
 
     // Delete asks first; Shift+Delete does not.
@@ -333,7 +376,10 @@ TEST_F(Albums, AReloadInTheTagViewKeepsTheSelectionAndARotationShowsTurned)
     selectAlbum("Holiday");
     views().albumFileList->setSelectedFile(file("c.jpg"));
     ASSERT_TRUE(waitUntil([&] { return views().slidePane->getFile() == file("c.jpg"); }, 5000));
+    writeImage(file("e.jpg"), gradientImage({40, 30})); // seen only by a reload
     QTest::keyClick(views().albumFileList, Qt::Key_R, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(waitUntil([&] { return frame->catalogue().getUnfilteredFileList().contains(file("e.jpg")); }, 5000)) << "reloaded";
     settle();
     EXPECT_EQ(views().albumFileList->getSelectedFiles(), QStringList{file("c.jpg")});
     QTest::qWait(300); // the image loader's quiet time

@@ -30,7 +30,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    // Copies only: a file manager offered a move would take the picture out of the folder the views show.
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
     std::optional<QString> getTag() const { return tag; }
     // Takes the album and filters for it (none: the list empties).

@@ -119,6 +119,7 @@ AlbumsController::AlbumsController(FeatureHost& host, AlbumRegistry& registry, c
     addTagChangeListener(files.get());
     addTagChangeListener(reselect.get());
     registry.addTagChangelistener(this);
+    registry.addFileConversionListener(this);
 
     // The album list keeps its selected album across a new list; the first entry when there was none.
     connect(tags.get(), &TagListModel::aboutToReplace, this, [this] {
@@ -173,6 +174,7 @@ AlbumsController::~AlbumsController()
 {
     registry.removeTagChangelistener(this);
     waitForRuns();
+    registry.removeFileConversionListener(this);
 }
 
 void AlbumsController::loadTagFile(const QString& path)
@@ -238,9 +240,32 @@ void AlbumsController::run(const QString& name, const QString& text, std::functi
             done();
             host.setBusy(false);
             --runs;
+            reloadConverted();
             emit runEnded();
         });
     });
+}
+
+void AlbumsController::handleFileConversion(const FileConversionEvent& event)
+{
+    {
+        std::lock_guard guard(convertedLock);
+        converted << event.getConvertedFile();
+    }
+    QMetaObject::invokeMethod(this, [this] { reloadConverted(); }, Qt::QueuedConnection);
+}
+
+void AlbumsController::reloadConverted()
+{
+    if (runs.load() > 0)
+        return; // the run's end reloads once for all
+    QStringList changed;
+    {
+        std::lock_guard guard(convertedLock);
+        changed.swap(converted);
+    }
+    if (!changed.isEmpty())
+        host.reload(changed);
 }
 
 void AlbumsController::waitForRuns()
@@ -345,8 +370,8 @@ void AlbumsController::jmiLoadTagsFromFiles_actionPerformed()
 void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& album)
 {
     const std::optional<QString> remembered = views.tagList->getSelectedTag();
-    views.tagList->setEnabled(false);
-    views.tagList->clearSelection();
+    views.tagList->clearSelection(); // (which enables the list: no album is read)
+    views.tagList->setEnabled(false); // until the run ends
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
         [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter()), &registry); },
         [this, remembered] {

@@ -3,6 +3,7 @@
 #include "albums/FileListModel.h"
 #include "albums/TagChangeEvent.h"
 #include "albums/TagListModel.h"
+#include "event/FileConversionEvent.h"
 #include "event/ListenerList.h"
 #include "event/TagListEvent.h"
 
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QAction;
@@ -49,7 +51,7 @@ struct AlbumViews {
 // the album list, the album's files and the trash label, and the announcements of changed file albums.
 // Runs of tagging and untagging go to a worker behind a small progress window, so the window stays
 // responsive; questions (conversion, confirmations) still reach the user through the prompter.
-class AlbumsController : public QObject, public TagListListener {
+class AlbumsController : public QObject, public TagListListener, public FileConversionListener {
     Q_OBJECT
 public:
     using NameAsker = std::function<std::optional<QString>()>;
@@ -90,7 +92,14 @@ signals:
     // A run of tagging or untagging ended (on the UI thread).
     void runEnded();
 
+public:
+    // A picture converted to JPEG (tagging it, or repairing it while its names were read): the last load
+    // again with the new file, so the views show the JPEG and no longer the picture it replaced. One reload
+    // for all the conversions of an album run, at its end. Any thread.
+    void handleFileConversion(const FileConversionEvent& event) override;
+
 private:
+    void reloadConverted();
     void rebuildMenus(const QStringList& list);
     void albumSelected();
     // Runs `work` on a worker behind a progress window with that text, then `done` on the UI thread.
@@ -112,6 +121,8 @@ private:
     QStringList rememberedFiles;
     bool resetting = false;
     std::atomic<int> runs{0};
+    std::mutex convertedLock;
+    QStringList converted; // announced, not yet reloaded
 };
 
 } // namespace zentrova

@@ -57,7 +57,8 @@ void RenameController::renameFiles(const QStringList& files, const Rename::Optio
                     progress.setVisible(false);
                     const bool convert = ask(file);
                     progress.setVisible(true);
-                    const std::optional<QString> converted = convert ? ExifTagUtil::convertToJpg(file, &registry) : std::nullopt;
+                    // Not announced: the run's own reload shows the JPEG with the renamed files.
+                    const std::optional<QString> converted = convert ? ExifTagUtil::convertToJpg(file, nullptr) : std::nullopt;
                     if (!converted)
                         return std::nullopt;
                     target = *converted;
