@@ -1,7 +1,6 @@
 #include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
-#include "models/FileTableModel.h"
 #include "TempHome.h"
 #include "WaitUntil.h"
 #include "albums/FileListModel.h"
@@ -10,6 +9,7 @@
 #include "features/albums/AlbumsController.h"
 #include "image/ExifTagUtil.h"
 #include "image/ImageIO.h"
+#include "models/FileTableModel.h"
 #include "shell/ZentrovaFrame.h"
 #include "table/FileTable.h"
 #include "util/AppPaths.h"
@@ -261,11 +261,12 @@ TEST_F(Albums, RemovingAnAlbumUntagsTheFilesItShowsThenUnregistersIt)
 {
     frame->albumNames().addTag("Empty");
     settle();
-    // Holiday is clicked away before its files have been read: they are read for the removal.
-    for (const char* album : {"Empty", "Holiday"}) {
+    // Empty and Family with their files shown; Holiday is clicked away before its files have been read:
+    // they are read for the removal.
+    for (const char* album : {"Empty", "Family", "Holiday"}) {
         SCOPED_TRACE(album);
         views().albumTagList->setSelectedTag(album);
-        if (QString(album) == "Empty")
+        if (QString(album) != "Holiday")
             settle();
         prompter.expectChoice(Prompt::Kind::Confirm, "Remove Tag Confirmation", Prompter::OK);
         views().jbRemoveTag->click();
@@ -274,7 +275,7 @@ TEST_F(Albums, RemovingAnAlbumUntagsTheFilesItShowsThenUnregistersIt)
         EXPECT_EQ(prompter.transcript().last().text, QString("You are about to remove tag:\n\n%1\n\n").arg(album));
     }
     EXPECT_EQ(ExifTagUtil::getAlbumTags(file("a.jpg")), QStringList());
-    EXPECT_EQ(ExifTagUtil::getAlbumTags(file("c.jpg")), QStringList{"Family"});
+    EXPECT_EQ(ExifTagUtil::getAlbumTags(file("c.jpg")), QStringList());
 }
 
 TEST_F(Albums, TheTrashLabelUntagsOrDeletesAfterTheWarning)
@@ -310,6 +311,31 @@ TEST_F(Albums, AnAlbumNameDroppedOnAFileTagsIt)
     EXPECT_EQ(ExifTagUtil::getAlbumTags(file("B.jpg")), QStringList{"Favorites"});
     EXPECT_EQ(views().albumFileList->getSelectedFiles(), QStringList{file("B.jpg")});
     EXPECT_EQ(prompter.transcript().last().text, "B.jpg tagged with Favorites");
+}
+
+TEST_F(Albums, EveryCommandOnSelectedFilesTakesTheAlbumFileListsSelection)
+{
+    selectAlbum("Holiday");
+    views().fileTable->setSelectedFile(file("B.jpg")); // the hidden table's selection is not the Tag View's
+    views().albumFileList->clearSelection();
+    MainMenus& m = frame->menus();
+    for (QAction* item : {m.jpmiMarkForPrint, m.jpmiMarkForExport, m.jpmiMarkForRescale, m.jpmiPrintSelected, m.jpmiExportSelected,
+                          m.jpmiRescaleSelected, m.jpmiRenameSelected, m.jpmiDeleteSelected, m.popupRotate[0]}) {
+        SCOPED_TRACE(item->text().toStdString());
+        prompter.expect(Prompt::Kind::Message, "No Selection Made Dialog...", {}, QString("No selections made in the list"));
+        item->trigger();
+        settle();
+        EXPECT_EQ(prompter.pending(), 0);
+    }
+    views().albumFileList->setSelectedFile(file("c.jpg"));
+    prompter.expect(Prompt::Kind::Message, "Message", {}, QString("1 files added to print list"));
+    m.jpmiMarkForPrint->trigger();
+    EXPECT_EQ(frame->batches().batches().printList, QStringList{file("c.jpg")});
+    m.jpmiDeleteSelected->trigger(); // the popup's delete does not ask
+    settle();
+    EXPECT_FALSE(QFileInfo::exists(file("c.jpg")));
+    EXPECT_TRUE(QFileInfo::exists(file("B.jpg")));
+    EXPECT_EQ(prompter.pending(), 0);
 }
 
 TEST_F(Albums, TaggingAPictureThatIsNotAJpegShowsTheJpegMadeOfIt)
