@@ -150,9 +150,18 @@ TEST_F(Albums, EachAlbumListsItsFilesByNameAndTheFirstIsShown)
                 << "with its date and size";
         }
     }
-    // A filter on the table narrows every album to the files it shows.
     selectAlbum("All Files");
     EXPECT_EQ(frame->currentViewSelection(), QStringList{file("a.jpg")});
+
+    // A filter on the table narrows every album to the files it shows.
+    frame->changeCatalogue([&] { frame->catalogue().addFilter({"a.", false, TableFileNameFilter::Position::BEGINS_WITH, true}); });
+    settle();
+    const Case filtered[] = {{"All Files", {"B.jpg", "c.jpg", "d.png"}}, {"Untagged", {"B.jpg", "d.png"}}, {"Holiday", {"c.jpg"}}};
+    for (const Case& c : filtered) {
+        SCOPED_TRACE("filtered " + c.album.toStdString());
+        selectAlbum(c.album);
+        EXPECT_EQ(shownNames(), c.names);
+    }
 }
 
 TEST_F(Albums, FilesDroppedOnAnAlbumAreTaggedButNeverOnAllFiles)
