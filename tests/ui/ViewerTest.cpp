@@ -335,6 +335,29 @@ TEST_F(Viewer, APictureOverTheDecodeBudgetShowsTheErrorLineWithItsSize)
     EXPECT_TRUE(pane.getDecodeError().isEmpty());
 }
 
+TEST_F(Viewer, APaneThatGrowsDecodesItsPictureAgainForItsNewSize)
+{
+    const QString path = writeImage(home.path() + "/g.jpg", gradientImage({3200, 2400}));
+    SlidePane pane;
+    pane.setTransEffect(TRANSITION_EFFECT_NONE);
+    pane.resize(400, 300);
+    pane.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pane));
+    ASSERT_EQ(pane.setFile(path), QSize(3200, 2400));
+    const int small = pane.getDecodedSize().width();
+    EXPECT_LT(small, 800);
+    pane.resize(1600, 1200);
+    EXPECT_TRUE(waitUntil([&] { return pane.getDecodedSize().width() >= 1600 * pane.devicePixelRatioF(); }, 5000))
+        << "still " << pane.getDecodedSize().width() << " pixels wide";
+    const QImage sharp = pane.getCurrentImage();
+    EXPECT_EQ(pixelDifferences(sharp.convertToFormat(QImage::Format_RGB32),
+                               ImageIO::read(path, nullptr, sharp.size(), nullptr, 1.0).convertToFormat(QImage::Format_RGB32)),
+              "");
+    pane.resize(400, 300); // smaller: the sharper picture serves
+    QTest::qWait(400);
+    EXPECT_EQ(pane.getCurrentImage().cacheKey(), sharp.cacheKey());
+}
+
 TEST_F(Viewer, AHeaderClaimingMoreThanItsBytesShowsTheErrorLineWithTheClaim)
 {
     const QString jpegSource = writeImage(home.path() + "/s.jpg", gradientImage({640, 480}));

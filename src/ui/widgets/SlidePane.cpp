@@ -38,6 +38,10 @@ SlidePane::SlidePane(QWidget* parent) : QWidget(parent)
     errorFont.setPointSize(24);
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    sharpenTimer = new QTimer(this);
+    sharpenTimer->setSingleShot(true);
+    sharpenTimer->setInterval(250); // a window dragged larger settles first
+    connect(sharpenTimer, &QTimer::timeout, this, &SlidePane::sharpen);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::black);
     // The decode-error line is drawn in the foreground colour: black on black would hide it.
@@ -53,8 +57,58 @@ SlidePane::SlidePane(const QString& file, int index, QWidget* parent) : SlidePan
 SlidePane::~SlidePane()
 {
     stopWorker();
+    {
+        std::lock_guard guard(sharpenerLock);
+        stopSharpener();
+    }
     std::lock_guard guard(indexerLock);
     stopIndexer();
+}
+
+void SlidePane::stopSharpener()
+{
+    if (sharpener.joinable()) {
+        sharpenerCancel = true;
+        sharpener.join();
+    }
+}
+
+void SlidePane::sharpen()
+{
+    std::optional<QString> file;
+    quint64 generation;
+    {
+        std::lock_guard guard(lock);
+        file = s.file;
+        generation = s.generation;
+    }
+    if (!file)
+        return;
+    const QSize box = decodeBox();
+    std::lock_guard guard(sharpenerLock);
+    stopSharpener();
+    sharpenerCancel = false;
+    try {
+        sharpener = std::thread([this, file = *file, generation, box] {
+            lowerThreadPriority();
+            QString error;
+            QSize full;
+            QImage image = ImageIO::read(file, &error, box, &full, 1.0);
+            if (image.isNull() || sharpenerCancel)
+                return;
+            {
+                std::lock_guard guard(lock);
+                if (s.generation != generation || full != s.fullSize)
+                    return; // another picture (or the file changed) meanwhile
+                if (s.previous.cacheKey() == s.current.cacheKey())
+                    s.previous = image;
+                s.current = std::move(image);
+            }
+            postRepaint();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture stays as it was decoded.
+    }
 }
 
 void SlidePane::stopIndexer()
@@ -535,8 +589,17 @@ void SlidePane::tellFrameObserver(float percent)
 void SlidePane::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    std::lock_guard guard(lock);
-    s.paneSize = event->size() * devicePixelRatioF();
+    bool enlarged;
+    {
+        std::lock_guard guard(lock);
+        s.paneSize = event->size() * devicePixelRatioF();
+        // A reduced picture decoded at more than the reduction the pane now asks for would be shown enlarged.
+        const int wanted = ImageIO::reductionFor(s.fullSize, s.paneSize, 1.0);
+        enlarged = s.file && !s.current.isNull() && s.current.size() != s.fullSize
+                   && qint64(s.current.width()) * wanted + wanted <= s.fullSize.width();
+    }
+    if (enlarged)
+        sharpenTimer->start();
 }
 
 void SlidePane::paintEvent(QPaintEvent*)

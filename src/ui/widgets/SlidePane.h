@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -139,6 +140,14 @@ private:
     std::mutex indexerLock;
     std::thread indexer;
     std::atomic<bool> indexerCancel{false};
+    // A picture decoded for a smaller pane is decoded again for the grown pane once its size has settled,
+    // in the background; the reduced one is shown enlarged meanwhile.
+    void sharpen();
+    void stopSharpener();
+    QTimer* sharpenTimer = nullptr;
+    std::mutex sharpenerLock;
+    std::thread sharpener;
+    std::atomic<bool> sharpenerCancel{false};
     std::function<void(float)> frameObserver; // guarded by lock
     ListenerList<ChangeListener> listeners;
     DecodeAhead ahead;
