@@ -17,6 +17,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QScreen>
+#include <QTextOption>
 #include <QResizeEvent>
 #include <QGuiApplication>
 #include <QRandomGenerator>
@@ -630,8 +631,11 @@ void SlidePane::paintEvent(QPaintEvent*)
         if (width <= W - 20) {
             p.drawText(SlideGeometry::decodeErrorText(W, H, width, m.height()), v.decodeError);
         } else {
-            // Wider than the pane (a long path, a refusal's reason): wrapped, so all of it shows.
-            p.drawText(QRect(10, 0, W - 20, H), int(Qt::AlignCenter | Qt::TextWrapAnywhere), v.decodeError);
+            // Wider than the pane (a long path, a refusal's reason): wrapped between words where it can be,
+            // so all of it shows.
+            QTextOption wrapped(Qt::AlignCenter);
+            wrapped.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            p.drawText(QRectF(10, 0, W - 20, H), v.decodeError, wrapped);
         }
         return;
     }
