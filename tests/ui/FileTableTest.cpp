@@ -13,7 +13,9 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -154,6 +156,26 @@ TEST_F(FileTableTest, ColumnsAreSizedToTheirWidestTextAndFixed)
         EXPECT_EQ(table.horizontalHeader()->sectionResizeMode(column), QHeaderView::Fixed);
     }
     EXPECT_EQ(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole), "NAME");
+}
+
+TEST_F(FileTableTest, TheLoadsMeasureGivesTheWidthsOfEveryTextMeasured)
+{
+    // Plain, long and non-ASCII names, a folder and a file gone from the disk, in a fixed-pitch and a
+    // proportional font: the loader's measure equals measuring every cell.
+    QStringList more = files;
+    more << home.write("a_much_longer_name_of_plain_letters_0001.jpg", QByteArray(123456, 'x'))
+         << home.write(QString::fromUtf8("Ünïcödé_长名字_über.jpg"), QByteArray(5, 'x')) << home.path() + "/gone.jpg";
+    QDir(home.path()).mkdir("folder.jpg");
+    more << home.path() + "/folder.jpg";
+    model.setFiles(more);
+    for (const QFont& font : {QFontDatabase::systemFont(QFontDatabase::FixedFont), QFont("Sans", 11)}) {
+        SCOPED_TRACE(font.family().toStdString());
+        table.setFont(font);
+        DataSizedTableColumnModel::apply(&table);
+        const QList<int> measured = DataSizedTableColumnModel::measure(font, more);
+        for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column)
+            EXPECT_EQ(measured[column], table.horizontalHeader()->sectionSize(column)) << column;
+    }
 }
 
 TEST(CellText, SizesDatesAndErrors)

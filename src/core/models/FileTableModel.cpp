@@ -220,22 +220,20 @@ QMetaType::Type FileTableModel::getColumnClass(int column)
     }
 }
 
-QVariant FileTableModel::valueOf(const QString& file, int column)
+namespace {
+
+QVariant valueFrom(const QString& file, qsizetype slash, const QString& name, bool exists, const struct stat& st, int column)
 {
-    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
-    const QString name = slash >= 0 ? file.mid(slash + 1) : file;
-    if (column == NAME_COLUMN)
-        return name;
-    if (column == PATH_COLUMN)
-        return slash > 0 ? file.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
-    struct stat st;
-    const bool exists = ::stat(QFile::encodeName(file).constData(), &st) == 0;
     switch (column) {
-    case MODIFIED_COLUMN:
+    case FileTableModel::NAME_COLUMN:
+        return name;
+    case FileTableModel::PATH_COLUMN:
+        return slash > 0 ? file.left(slash) : slash == 0 ? QStringLiteral("/") : QString();
+    case FileTableModel::MODIFIED_COLUMN:
         return QDateTime::fromMSecsSinceEpoch(exists ? FileUtil::fileTimeMillis(st.st_mtim.tv_sec, st.st_mtim.tv_nsec) : 0);
-    case SIZE_COLUMN:
+    case FileTableModel::SIZE_COLUMN:
         return qint64(exists ? st.st_size : 0);
-    case TYPE_COLUMN: {
+    case FileTableModel::TYPE_COLUMN: {
         if (exists && S_ISDIR(st.st_mode))
             return QStringLiteral("DIR");
         if (!exists || !S_ISREG(st.st_mode))
@@ -246,6 +244,29 @@ QVariant FileTableModel::valueOf(const QString& file, int column)
     default:
         return {};
     }
+}
+
+} // namespace
+
+QVariant FileTableModel::valueOf(const QString& file, int column)
+{
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash >= 0 ? file.mid(slash + 1) : file;
+    struct stat st {};
+    const bool exists = column != NAME_COLUMN && column != PATH_COLUMN && ::stat(QFile::encodeName(file).constData(), &st) == 0;
+    return valueFrom(file, slash, name, exists, st, column);
+}
+
+std::array<QVariant, FileTableModel::COLUMN_COUNT> FileTableModel::valuesOf(const QString& file)
+{
+    const qsizetype slash = file.lastIndexOf(QLatin1Char('/'));
+    const QString name = slash >= 0 ? file.mid(slash + 1) : file;
+    struct stat st {};
+    const bool exists = ::stat(QFile::encodeName(file).constData(), &st) == 0;
+    std::array<QVariant, COLUMN_COUNT> values;
+    for (int column = 0; column < COLUMN_COUNT; ++column)
+        values[std::size_t(column)] = valueFrom(file, slash, name, exists, st, column);
+    return values;
 }
 
 QVariant FileTableModel::getValueAt(int row, int column) const

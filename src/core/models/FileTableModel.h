@@ -10,6 +10,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <array>
 #include <mutex>
 #include <optional>
 
@@ -51,6 +52,8 @@ public:
 
     QVariant getValueAt(int row, int column) const;
     static QVariant valueOf(const QString& file, int column);
+    // Every column's value of the file, from one look at the file system.
+    static std::array<QVariant, COLUMN_COUNT> valuesOf(const QString& file);
     static QString getColumnName(int column);
     static QMetaType::Type getColumnClass(int column);
     int getColumnCount() const { return COLUMN_COUNT; }

@@ -3,7 +3,13 @@
 #include "renderers/GeneralTableCellRenderer.h"
 #include "models/FileTableModel.h"
 #include "renderers/TableHeaderCellRenderer.h"
+#include "thread/ParallelFor.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QTableView>
 
@@ -22,15 +28,56 @@ int DataSizedTableColumnModel::widthOf(QTableView* table, int column)
     return widest + MARGIN;
 }
 
+namespace {
+
+bool plainAscii(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+} // namespace
+
 QList<int> DataSizedTableColumnModel::measure(const QFont& font, const QStringList& files)
 {
+    // The rows' texts are made on every core (one look at the file system per file). In a fixed-pitch font
+    // a text of plain ASCII is as wide as its length says, so of those only the longest is measured; any
+    // other text (another script, or every text of a proportional font) is measured on its own.
+    const bool fixedPitch = QFontInfo(font).fixedPitch();
+    struct Found {
+        QString longestAscii;
+        QStringList others;
+    };
+    constexpr int ROWS_PER_PART = 2048;
+    const int parts = int((files.size() + ROWS_PER_PART - 1) / ROWS_PER_PART);
+    std::vector<std::array<Found, FileTableModel::COLUMN_COUNT>> found(std::size_t(std::max(parts, 0)));
+    parallelFor(parts, [&](int part) {
+        auto& mine = found[std::size_t(part)];
+        const qsizetype end = std::min<qsizetype>(files.size(), qsizetype(part + 1) * ROWS_PER_PART);
+        for (qsizetype row = qsizetype(part) * ROWS_PER_PART; row < end; ++row) {
+            const auto values = FileTableModel::valuesOf(files[row]);
+            for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
+                QString text = GeneralTableCellRenderer::textOf(values[std::size_t(column)]);
+                if (text.isEmpty())
+                    continue;
+                Found& f = mine[std::size_t(column)];
+                if (fixedPitch && plainAscii(text)) {
+                    if (text.size() > f.longestAscii.size())
+                        f.longestAscii = std::move(text);
+                } else {
+                    f.others << std::move(text);
+                }
+            }
+        }
+    });
     const QFontMetrics metrics(font);
     QList<int> widths;
     for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
         int widest = metrics.horizontalAdvance(FileTableModel::COLUMN_NAMES[column].toUpper());
-        for (const QString& f : files) {
-            const QString text = GeneralTableCellRenderer::textOf(FileTableModel::valueOf(f, column));
-            if (!text.isEmpty())
+        for (const auto& part : found) {
+            const Found& f = part[std::size_t(column)];
+            if (!f.longestAscii.isEmpty())
+                widest = std::max(widest, metrics.horizontalAdvance(f.longestAscii));
+            for (const QString& text : f.others)
                 widest = std::max(widest, metrics.horizontalAdvance(text));
         }
         widths << widest + MARGIN;
