@@ -7,6 +7,8 @@
 #include "widgets/DualBarProgressBar.h"
 #include "widgets/FileIndexProgressBar.h"
 #include "widgets/MenuScroller.h"
+#include <QCursor>
+#include <QWidgetAction>
 #include "shell/ZentrovaFrame.h"
 #include "widgets/ToolTipSwitch.h"
 #include "util/AppLog.h"
@@ -126,6 +128,33 @@ TEST(MenuScroller, LongMenuShowsFifteenBetweenArrowsAndIsRestored)
     emit menu.aboutToShow();
     EXPECT_EQ(menu.actions().at(15), tags.at(39));
     emit menu.aboutToHide();
+}
+
+TEST(MenuScroller, AnArrowScrollsWhileThePointerRestsOnItAndAClickKeepsTheMenuOpen)
+{
+    QMenu menu;
+    QList<QAction*> tags;
+    for (int i = 0; i < 40; ++i)
+        tags.append(menu.addAction(QStringLiteral("Tag %1").arg(i)));
+    MenuScroller* scroller = MenuScroller::setScrollerFor(&menu, 15, 20, 0, 0);
+    menu.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    scroller->scrollBy(100); // at the end
+    for (QWidgetAction* arrow : {static_cast<QWidgetAction*>(scroller->upArrow()), static_cast<QWidgetAction*>(scroller->downArrow())}) {
+        const bool upwards = arrow == scroller->upArrow();
+        SCOPED_TRACE(upwards ? "up" : "down");
+        QWidget* w = arrow->defaultWidget();
+        QCursor::setPos(w->mapToGlobal(w->rect().center()));
+        QEnterEvent enter(w->rect().center(), w->rect().center(), w->mapToGlobal(w->rect().center()));
+        QApplication::sendEvent(w, &enter);
+        const QAction* target = upwards ? tags.first() : tags.last();
+        EXPECT_TRUE(waitUntil([&] { return menu.actions().contains(target); }, 3000)) << "scrolled all the way";
+        QTest::mouseClick(w, Qt::LeftButton);
+        EXPECT_TRUE(menu.isVisible()) << "a click on an arrow keeps the menu";
+    }
+    QCursor::setPos(menu.mapToGlobal(QPoint(-50, -50)));
+    menu.close();
+    EXPECT_EQ(menu.actions(), tags);
 }
 
 TEST(MenuScroller, ShortMenuHasNoArrowsAndBadArgumentsAreNamed)

@@ -1,7 +1,9 @@
 #include "widgets/MenuScroller.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
@@ -60,7 +62,9 @@ public:
 
 protected:
     void enterEvent(QEnterEvent*) override { onHover(true); }
-    void leaveEvent(QEvent*) override { onHover(false); }
+    // A press or click on an arrow is the arrow's own: the menu stays open.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
 
 private:
     bool upward;
@@ -97,14 +101,26 @@ MenuScroller::MenuScroller(QMenu* m, int scrollCount, int interval, int top, int
     window.bottomFixedCount = bottom;
     first = top;
     timer->setInterval(interval);
-    connect(timer, &QTimer::timeout, this, [this] { scrollBy(direction); });
+    // Each step asks which arrow the pointer rests on: moving the run hides and shows the arrows, which
+    // loses their enter and leave events. Once the pointer is on neither, the scrolling stops.
+    connect(timer, &QTimer::timeout, this, [this] {
+        const QPoint at = QCursor::pos();
+        direction = 0;
+        for (QWidgetAction* arrow : {up, down}) {
+            const QWidget* w = arrow->defaultWidget();
+            if (w && w->isVisible() && w->rect().contains(w->mapFromGlobal(at)))
+                direction = arrow == up ? -1 : 1;
+        }
+        if (direction == 0)
+            timer->stop();
+        else
+            scrollBy(direction);
+    });
     auto hover = [this](int dir) {
         return [this, dir](bool inside) {
             direction = dir;
-            if (inside)
+            if (inside && !timer->isActive())
                 timer->start();
-            else
-                timer->stop();
         };
     };
     up->setDefaultWidget(new ArrowLabel(true, hover(-1)));
