@@ -58,10 +58,7 @@ SlidePane::SlidePane(const QString& file, int index, QWidget* parent) : SlidePan
 SlidePane::~SlidePane()
 {
     stopWorker();
-    {
-        std::lock_guard guard(sharpenerLock);
-        stopSharpener();
-    }
+    stopSharpener(); // not under sharpenerLock: the decode takes it on its way out
     std::lock_guard guard(indexerLock);
     stopIndexer();
 }
@@ -74,41 +71,64 @@ void SlidePane::stopSharpener()
     }
 }
 
+bool SlidePane::shownEnlarged() const
+{
+    // A reduced picture decoded at more than the reduction the pane now asks for is shown enlarged.
+    const int wanted = ImageIO::reductionFor(s.fullSize, s.paneSize, 1.0);
+    return s.file && !s.current.isNull() && s.shownGeneration == s.generation && s.current.size() != s.fullSize
+           && qint64(s.current.width()) * wanted + wanted <= s.fullSize.width();
+}
+
 void SlidePane::sharpen()
 {
     std::optional<QString> file;
     quint64 generation;
     {
         std::lock_guard guard(lock);
+        if (!shownEnlarged())
+            return;
         file = s.file;
         generation = s.generation;
     }
-    if (!file)
-        return;
     const QSize box = decodeBox();
     std::lock_guard guard(sharpenerLock);
-    stopSharpener();
+    if (sharpening) {
+        sharpenAgain = true; // once the running decode ends; the UI thread never waits for one
+        return;
+    }
+    stopSharpener(); // ended already (past its last use of the lock)
     sharpenerCancel = false;
+    sharpening = true;
     try {
         sharpener = std::thread([this, file = *file, generation, box] {
             lowerThreadPriority();
             QString error;
             QSize full;
             QImage image = ImageIO::read(file, &error, box, &full, 1.0);
-            if (image.isNull() || sharpenerCancel)
-                return;
-            {
-                std::lock_guard guard(lock);
-                if (s.generation != generation || full != s.fullSize)
-                    return; // another picture (or the file changed) meanwhile
-                if (s.previous.cacheKey() == s.current.cacheKey())
-                    s.previous = image;
-                s.current = std::move(image);
+            if (!image.isNull() && !sharpenerCancel) {
+                bool replaced = false;
+                {
+                    std::lock_guard guard(lock);
+                    // Only the picture it was decoded for, still shown (not another one, nor a changed file).
+                    if (s.generation == generation && s.shownGeneration == generation && full == s.fullSize) {
+                        if (s.previous.cacheKey() == s.current.cacheKey())
+                            s.previous = image;
+                        s.current = std::move(image);
+                        replaced = true;
+                    }
+                }
+                if (replaced)
+                    postRepaint();
             }
-            postRepaint();
+            std::lock_guard guard(sharpenerLock);
+            sharpening = false;
+            if (sharpenAgain && !sharpenerCancel) {
+                sharpenAgain = false;
+                QMetaObject::invokeMethod(sharpenTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
+            }
         });
     } catch (const std::system_error&) {
-        // No thread to be had: the picture stays as it was decoded.
+        sharpening = false; // no thread to be had: the picture stays as it was decoded
     }
 }
 
@@ -269,9 +289,11 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
         requestRepaint();
         return std::nullopt;
     }
+    bool enlarged;
     {
         std::lock_guard guard(lock);
         s.current = image;
+        s.shownGeneration = s.generation;
         s.fullSize = full.isValid() ? full : image.size();
         s.landscape = s.fullSize.width() > s.fullSize.height();
         // The picture's own proportions, not those of a reduced decode (which rounds its sides up).
@@ -280,7 +302,10 @@ std::optional<QSize> SlidePane::setFile(const std::optional<QString>& file, int 
             s.previous = s.current;
             s.previousAspect = s.currentAspect;
         }
+        enlarged = shownEnlarged(); // the pane grew while it was decoded
     }
+    if (enlarged)
+        QMetaObject::invokeMethod(sharpenTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
     startTransition();
     notifyChanged();
     requestRepaint();
@@ -594,10 +619,7 @@ void SlidePane::resizeEvent(QResizeEvent* event)
     {
         std::lock_guard guard(lock);
         s.paneSize = event->size() * devicePixelRatioF();
-        // A reduced picture decoded at more than the reduction the pane now asks for would be shown enlarged.
-        const int wanted = ImageIO::reductionFor(s.fullSize, s.paneSize, 1.0);
-        enlarged = s.file && !s.current.isNull() && s.current.size() != s.fullSize
-                   && qint64(s.current.width()) * wanted + wanted <= s.fullSize.width();
+        enlarged = shownEnlarged();
     }
     if (enlarged)
         sharpenTimer->start();

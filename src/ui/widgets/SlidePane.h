@@ -114,6 +114,7 @@ private:
         float increment = 0.005f;
         int stepDelay = 5, fadeStepDelay = 250;
         quint64 generation = 0; // one per setFile: a worker of an older one leaves the state alone
+        quint64 shownGeneration = 0; // the setFile whose decode `current` holds
     };
     void startTransition();
     // The box a picture is decoded for: the pane's device pixels, or the screen's before it is laid out.
@@ -144,6 +145,9 @@ private:
     // in the background; the reduced one is shown enlarged meanwhile.
     void sharpen();
     void stopSharpener();
+    // The shown picture is a reduced decode that the pane now shows enlarged (call with `lock` held).
+    bool shownEnlarged() const;
+    bool sharpening = false, sharpenAgain = false; // under sharpenerLock
     QTimer* sharpenTimer = nullptr;
     std::mutex sharpenerLock;
     std::thread sharpener;
