@@ -295,7 +295,11 @@ QStringList ZentrovaFrame::currentViewSelection() const
 }
 
 void ZentrovaFrame::changeCatalogue(std::function<void()> change) { loads->changeCatalogue(std::move(change)); }
-void ZentrovaFrame::reload(const QStringList& changed) { loads->reload(changed); }
+void ZentrovaFrame::reload(const QStringList& changed)
+{
+    if (loads) // gone while the window closes
+        loads->reload(changed);
+}
 QStringList ZentrovaFrame::getLastLoad() const { return loads->getLastLoad(); }
 void ZentrovaFrame::showFileView() { v.jtpFileViews->setCurrentIndex(MainViews::FILE_VIEW); }
 void ZentrovaFrame::waitForLoads() { loads->waitForLoads(); }

@@ -147,8 +147,13 @@ AlbumsController::AlbumsController(FeatureHost& host, AlbumRegistry& registry, c
             this->views.fileList->setSelectedFiles(rememberedFiles);
         if (this->views.fileList->getSelectedFiles().isEmpty() && files->rowCount() > 0)
             this->views.fileList->setSelection(0);
-        this->views.tagList->setEnabled(true);
+        this->views.tagList->setEnabled(!droppingOnAlbum); // a drop's run enables it when it ends
     });
+    // Conversions come in bursts (a run, or a load repairing several pictures): one reload for a burst.
+    reloadTimer = new QTimer(this);
+    reloadTimer->setSingleShot(true);
+    reloadTimer->setInterval(200);
+    connect(reloadTimer, &QTimer::timeout, this, &AlbumsController::reloadConverted);
 
     connect(items.newTag, &QAction::triggered, this, &AlbumsController::jmiNewTag_actionPerformed);
     items.newTag->setEnabled(true);
@@ -173,8 +178,10 @@ AlbumsController::AlbumsController(FeatureHost& host, AlbumRegistry& registry, c
 AlbumsController::~AlbumsController()
 {
     registry.removeTagChangelistener(this);
-    waitForRuns();
     registry.removeFileConversionListener(this);
+    closing = true; // a reload asked for now would find the window's loads gone
+    reloadTimer->stop();
+    waitForRuns();
 }
 
 void AlbumsController::loadTagFile(const QString& path)
@@ -252,12 +259,12 @@ void AlbumsController::handleFileConversion(const FileConversionEvent& event)
         std::lock_guard guard(convertedLock);
         converted << event.getConvertedFile();
     }
-    QMetaObject::invokeMethod(this, [this] { reloadConverted(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(reloadTimer, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 void AlbumsController::reloadConverted()
 {
-    if (runs.load() > 0)
+    if (runs.load() > 0 || closing)
         return; // the run's end reloads once for all
     QStringList changed;
     {
@@ -370,7 +377,8 @@ void AlbumsController::jmiLoadTagsFromFiles_actionPerformed()
 void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& album)
 {
     const std::optional<QString> remembered = views.tagList->getSelectedTag();
-    views.tagList->clearSelection(); // (which enables the list: no album is read)
+    droppingOnAlbum = true;
+    views.tagList->clearSelection();
     views.tagList->setEnabled(false); // until the run ends
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
         [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter()), &registry); },
@@ -380,6 +388,7 @@ void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& al
             if (remembered)
                 views.tagList->setSelectedTag(*remembered);
             views.tagList->setFocus();
+            droppingOnAlbum = false;
             views.tagList->setEnabled(true);
         });
 }

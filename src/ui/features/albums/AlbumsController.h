@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -123,6 +124,9 @@ private:
     std::atomic<int> runs{0};
     std::mutex convertedLock;
     QStringList converted; // announced, not yet reloaded
+    QTimer* reloadTimer = nullptr;
+    bool closing = false;
+    bool droppingOnAlbum = false; // the album list stays disabled while a drop on it is tagged
 };
 
 } // namespace zentrova
