@@ -97,6 +97,58 @@ TEST(BigPictures, LyingHeadersCostTheirBytesNotTheirClaim)
     }
 }
 
+TEST(BigPictures, GenuinePicturesThatPackTightlyAreNotTakenForLies)
+{
+    // Flat pictures compress the most: each must still decode at its size.
+    TempHome home;
+    const auto flat = [](QSize size, QImage::Format format) {
+        QImage image(size, format);
+        if (format == QImage::Format_Indexed8) {
+            image.setColorTable({qRgb(90, 90, 90)});
+            image.fill(0);
+        } else {
+            image.fill(QColor(90, 90, 90));
+        }
+        return image;
+    };
+    struct Case {
+        const char* name;
+        QSize size;
+        QImage::Format format;
+        bool progressive;
+    };
+    const Case cases[] = {
+        {"flat.jpg", {4000, 3000}, QImage::Format_RGB32, false},  {"flat-progressive.jpg", {4000, 3000}, QImage::Format_RGB32, true},
+        {"grey-progressive.jpg", {4000, 3000}, QImage::Format_Grayscale8, true},
+        {"tiny.jpg", {8, 8}, QImage::Format_RGB32, false},        {"tiny.png", {1, 1}, QImage::Format_RGB32, false},
+        {"flat16.png", {3000, 2000}, QImage::Format_RGBA64, false}, {"palette.png", {4000, 3000}, QImage::Format_Indexed8, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = home.path() + "/" + c.name;
+        QImageWriter writer(path);
+        writer.setProgressiveScanWrite(c.progressive);
+        if (QString(c.name).endsWith(".png"))
+            writer.setCompression(9);
+        ASSERT_TRUE(writer.write(flat(c.size, c.format))) << writer.errorString().toStdString();
+        QString error;
+        EXPECT_EQ(ImageIO::read(path, &error).size(), c.size) << error.toStdString();
+        EXPECT_EQ(ImageIO::read(path, &error, QSize(200, 200)).isNull(), false) << error.toStdString();
+    }
+    // The tightest a JPEG can be: optimized Huffman codes, one bit per block.
+    if (toolInstalled("cjpeg")) {
+        const QString pgm = home.path() + "/flat.pgm";
+        QImage grey = flat({4096, 4096}, QImage::Format_Grayscale8);
+        ASSERT_TRUE(grey.save(pgm, "PGM"));
+        int status = -1;
+        const QByteArray jpeg = runTool("cjpeg", {"-optimize", "-progressive", "-grayscale", pgm}, &status);
+        ASSERT_EQ(status, 0);
+        const QString path = home.write("tightest.jpg", jpeg);
+        QString error;
+        EXPECT_EQ(ImageIO::read(path, &error).size(), QSize(4096, 4096)) << jpeg.size() << " bytes: " << error.toStdString();
+    }
+}
+
 TEST(BigPictures, TheBudgetRefusesWhatItCannotHoldAndNothingIsWritten)
 {
     TempHome home;

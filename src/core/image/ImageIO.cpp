@@ -87,12 +87,20 @@ QString overBudget(qint64 width, qint64 height, qint64 bytesPerPixel)
 }
 
 // No compressed picture holds more than so many pixels per byte of its file: a Huffman-coded JPEG spends
-// at least one bit on every 8 x 8 block of its first component, and deflate packs at most 1032 bytes into
-// one. A header claiming more than its file can hold (a lie, or a file cut to a sliver of itself) is
-// refused before any pixel memory is taken, so such a file costs its bytes, not its claim. (An
-// arithmetic-coded JPEG can pack a flat picture tighter and is left to the budget.)
-constexpr qint64 JPEG_PIXELS_PER_BYTE = 512;
+// at least one bit on every 8 x 8 block of every component (each block's DC difference has a code of at
+// least one bit), and deflate packs at most 1032 bytes into one. A header claiming more than its file can
+// hold (a lie, or a file cut to a sliver of itself) is refused before any pixel memory is taken, so such a
+// file costs its bytes, not its claim. (An arithmetic-coded JPEG can pack a flat picture tighter and is
+// left to the budget.)
 constexpr qint64 DEFLATE_MOST_PER_BYTE = 1032;
+
+qint64 jpegBlocks(const jpeg_decompress_struct& info)
+{
+    qint64 blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += qint64(info.comp_info[c].width_in_blocks) * qint64(info.comp_info[c].height_in_blocks);
+    return blocks;
+}
 
 QString claimBeyondBytes(qint64 width, qint64 height, qint64 fileBytes)
 {
@@ -214,8 +222,7 @@ QImage decodeJpeg(const unsigned char* data, std::size_t size, QSize fitBox, QSt
     info.mem->max_memory_to_use = long(std::min<qint64>(ImageIO::decodeBudget(), LONG_MAX));
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
-    if (!info.arith_code
-        && qint64(info.image_width) * qint64(info.image_height) > JPEG_PIXELS_PER_BYTE * qint64(fileBytes ? fileBytes : size)) {
+    if (!info.arith_code && jpegBlocks(info) > 8 * qint64(fileBytes ? fileBytes : size)) {
         // In its own scope: nothing with a destructor may live across a jump out of the decoder.
         const QString refusal = claimBeyondBytes(info.image_width, info.image_height, qint64(fileBytes ? fileBytes : size));
         jpeg_destroy_decompress(&info);
