@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
@@ -167,7 +168,10 @@ TEST_F(FileTableTest, TheLoadsMeasureGivesTheWidthsOfEveryTextMeasured)
          << home.write(QString::fromUtf8("Ünïcödé_长名字_über.jpg"), QByteArray(5, 'x')) << home.path() + "/gone.jpg";
     QDir(home.path()).mkdir("folder.jpg");
     more << home.path() + "/folder.jpg";
+    for (int i = 0; i < 5000; ++i) // texts made in several parts on several threads
+        more << home.path() + QString("/many/p%1.jpg").arg(i);
     model.setFiles(more);
+    ASSERT_TRUE(QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).fixedPitch());
     for (const QFont& font : {QFontDatabase::systemFont(QFontDatabase::FixedFont), QFont("Sans", 11)}) {
         SCOPED_TRACE(font.family().toStdString());
         table.setFont(font);

@@ -139,6 +139,10 @@ TEST(MenuScroller, AnArrowScrollsWhileThePointerRestsOnItAndAClickKeepsTheMenuOp
     MenuScroller* scroller = MenuScroller::setScrollerFor(&menu, 15, 20, 0, 0);
     menu.popup(QPoint(0, 0));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    QWidget* down = static_cast<QWidgetAction*>(scroller->downArrow())->defaultWidget();
+    ASSERT_TRUE(scroller->downArrow()->isEnabled());
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_TRUE(menu.isVisible()) << "a click on an arrow keeps the menu";
     scroller->scrollBy(100); // at the end
     for (QWidgetAction* arrow : {static_cast<QWidgetAction*>(scroller->upArrow()), static_cast<QWidgetAction*>(scroller->downArrow())}) {
         const bool upwards = arrow == scroller->upArrow();
@@ -149,8 +153,6 @@ TEST(MenuScroller, AnArrowScrollsWhileThePointerRestsOnItAndAClickKeepsTheMenuOp
         QApplication::sendEvent(w, &enter);
         const QAction* target = upwards ? tags.first() : tags.last();
         EXPECT_TRUE(waitUntil([&] { return menu.actions().contains(target); }, 3000)) << "scrolled all the way";
-        QTest::mouseClick(w, Qt::LeftButton);
-        EXPECT_TRUE(menu.isVisible()) << "a click on an arrow keeps the menu";
     }
     QCursor::setPos(menu.mapToGlobal(QPoint(-50, -50)));
     menu.close();

@@ -11,6 +11,7 @@
 
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QSet>
 #include <QTableView>
 
 namespace zentrova {
@@ -39,49 +40,58 @@ bool plainAscii(const QString& text)
 
 QList<int> DataSizedTableColumnModel::measure(const QFont& font, const QStringList& files)
 {
-    // The rows' texts are made on every core (one look at the file system per file). In a fixed-pitch font
-    // a text of plain ASCII is as wide as its length says, so of those only the longest is measured; any
-    // other text (another script, or every text of a proportional font) is measured on its own.
-    const bool fixedPitch = QFontInfo(font).fixedPitch();
-    struct Found {
-        QString longestAscii;
-        QStringList others;
-    };
-    constexpr int ROWS_PER_PART = 2048;
-    const int parts = int((files.size() + ROWS_PER_PART - 1) / ROWS_PER_PART);
-    std::vector<std::array<Found, FileTableModel::COLUMN_COUNT>> found(std::size_t(std::max(parts, 0)));
-    parallelFor(parts, [&](int part) {
-        auto& mine = found[std::size_t(part)];
-        const qsizetype end = std::min<qsizetype>(files.size(), qsizetype(part + 1) * ROWS_PER_PART);
-        for (qsizetype row = qsizetype(part) * ROWS_PER_PART; row < end; ++row) {
-            const auto values = FileTableModel::valuesOf(files[row]);
-            for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
-                QString text = GeneralTableCellRenderer::textOf(values[std::size_t(column)]);
-                if (text.isEmpty())
-                    continue;
-                Found& f = mine[std::size_t(column)];
-                if (fixedPitch && plainAscii(text)) {
-                    if (text.size() > f.longestAscii.size())
-                        f.longestAscii = std::move(text);
-                } else {
-                    f.others << std::move(text);
-                }
-            }
-        }
-    });
     const QFontMetrics metrics(font);
     QList<int> widths;
-    for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
-        int widest = metrics.horizontalAdvance(FileTableModel::COLUMN_NAMES[column].toUpper());
-        for (const auto& part : found) {
-            const Found& f = part[std::size_t(column)];
-            if (!f.longestAscii.isEmpty())
-                widest = std::max(widest, metrics.horizontalAdvance(f.longestAscii));
-            for (const QString& text : f.others)
-                widest = std::max(widest, metrics.horizontalAdvance(text));
+    for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column)
+        widths << metrics.horizontalAdvance(FileTableModel::COLUMN_NAMES[column].toUpper());
+    const auto widen = [&](int column, const QString& text) { widths[column] = std::max(widths[column], metrics.horizontalAdvance(text)); };
+    if (!QFontInfo(font).fixedPitch()) {
+        // Every text measured, one look at the file system per file.
+        for (const QString& f : files) {
+            const auto values = FileTableModel::valuesOf(f);
+            for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column)
+                if (const QString text = GeneralTableCellRenderer::textOf(values[std::size_t(column)]); !text.isEmpty())
+                    widen(column, text);
         }
-        widths << widest + MARGIN;
+    } else {
+        // In a fixed-pitch font a text of plain ASCII is as wide as its length says: of those only the
+        // longest is measured. The texts are made on every core (one look at the file system per file); the
+        // few others (another script) are gathered once each and measured here.
+        struct Found {
+            QString longestAscii;
+            QSet<QString> others;
+        };
+        constexpr int ROWS_PER_PART = 2048;
+        const int parts = int((files.size() + ROWS_PER_PART - 1) / ROWS_PER_PART);
+        std::vector<std::array<Found, FileTableModel::COLUMN_COUNT>> found(std::size_t(std::max(parts, 0)));
+        parallelFor(parts, [&](int part) {
+            auto& mine = found[std::size_t(part)];
+            const qsizetype end = std::min<qsizetype>(files.size(), qsizetype(part + 1) * ROWS_PER_PART);
+            for (qsizetype row = qsizetype(part) * ROWS_PER_PART; row < end; ++row) {
+                const auto values = FileTableModel::valuesOf(files[row]);
+                for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
+                    QString text = GeneralTableCellRenderer::textOf(values[std::size_t(column)]);
+                    Found& f = mine[std::size_t(column)];
+                    if (plainAscii(text)) {
+                        if (text.size() > f.longestAscii.size())
+                            f.longestAscii = std::move(text);
+                    } else {
+                        f.others.insert(std::move(text));
+                    }
+                }
+            }
+        });
+        for (const auto& part : found)
+            for (int column = 0; column < FileTableModel::COLUMN_COUNT; ++column) {
+                const Found& f = part[std::size_t(column)];
+                if (!f.longestAscii.isEmpty())
+                    widen(column, f.longestAscii);
+                for (const QString& text : f.others)
+                    widen(column, text);
+            }
     }
+    for (int& w : widths)
+        w += MARGIN;
     return widths;
 }
 
