@@ -135,11 +135,12 @@ TEST_F(Chooser, OpenTakesTheSelectedTypedOrShownFolder)
              d->selectFile("sub"); // as the preselection leaves it in the name field
              const QModelIndex i = named(v, "sub");
              v->scrollTo(i);
-             QTest::qWait(50);
+             // Laid out before it is clicked (a busy machine may take a while).
+             EXPECT_TRUE(waitUntil([&] { return !v->visualRect(i).isEmpty(); }, 10000));
              const QPoint at = v->visualRect(i).center();
              QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, at);
              QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, at);
-             waitUntil([&] { return d->directory().dirName() == "sub"; }, 2000);
+             EXPECT_TRUE(waitUntil([&] { return d->directory().dirName() == "sub"; }, 10000)) << "walked in";
              EXPECT_TRUE(d->isVisible()) << "walking in does not choose";
              open(d);
          },
