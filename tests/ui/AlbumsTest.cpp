@@ -1,3 +1,4 @@
+#include "FrameSettle.h"
 #include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
@@ -67,12 +68,7 @@ protected:
     MainViews& views() { return frame->views(); }
     void settle()
     {
-        frame->waitForLoads();
-        frame->albums().waitForRuns();
-        while (frame->jobs().running() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
+        settleFrame(*frame, [this] { frame->albums().waitForRuns(); });
     }
     void selectAlbum(const QString& album)
     {

@@ -1,3 +1,4 @@
+#include "FrameSettle.h"
 #include "Guards.h"
 #include "ImageFixtures.h"
 #include "ScriptedPrompter.h"
@@ -72,14 +73,7 @@ protected:
     }
     // Every queued load and catalogue change has run, the window's jobs (the selected picture's data) have
     // ended, and the work they posted to this thread has run too.
-    void settle()
-    {
-        frame->waitForLoads();
-        while (frame->jobs().running() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
+    void settle() { settleFrame(*frame); }
     // The image panel shows this file with its size label (the image loader polls; its worker reads).
     bool panelShows(const QString& file, const QString& size)
     {

@@ -124,6 +124,8 @@ public:
     Prompter& prompter() override { return *ask; }
     JobRunner& jobs() override { return jobRunner; }
     void setBusy(bool busy) override;
+    // Some operation has switched the wait cursor on and not yet off.
+    bool isBusy() const { return busyDepth.load() > 0; }
     void handleException(const QString& message) override;
     QWidget* window() override { return this; }
 
