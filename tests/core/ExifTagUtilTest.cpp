@@ -4,8 +4,10 @@
 #include "util/Prompter.h"
 #include "TempHome.h"
 #include "image/ExifFile.h"
+#include "image/ImageDateTime.h"
 #include "albums/AlbumRegistry.h"
 #include "image/ExifTagUtil.h"
+#include "util/FileUtil.h"
 #include "util/ProgressTarget.h"
 #include "util/ValueFile.h"
 
@@ -265,7 +267,13 @@ TEST_F(ExifTags, ConversionPicksAFreeNameAnnouncesAndRemovesTheSource)
     writeImage(home.path() + "/photo.png", gradientImage({10, 6}));
     EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png", &registry), home.path() + "/photo_0.jpg");
     writeImage(home.path() + "/photo.png", gradientImage({10, 6}));
+    // The picture's date (a PNG's is its modification time) goes with it.
+    const QDateTime taken2010 = QDateTime(QDate(2010, 3, 5), QTime(14, 22, 10));
+    ASSERT_TRUE(FileUtil::setModificationTime(home.path() + "/photo.png", taken2010));
     EXPECT_EQ(ExifTagUtil::convertToJpg(home.path() + "/photo.png", &registry), home.path() + "/photo_1.jpg");
+    EXPECT_EQ(FileUtil::modificationTime(home.path() + "/photo_1.jpg"), taken2010);
+    ASSERT_TRUE(ExifTagUtil::addImageAlbumTag(home.path() + "/photo_1.jpg", "Sea", false));
+    EXPECT_EQ(ImageDateTime::getImageDateTime(home.path() + "/photo_1.jpg"), std::optional<QDateTime>(taken2010)) << "kept across the album write";
     EXPECT_EQ(recorder.files, (QStringList{home.path() + "/photo_0.jpg", home.path() + "/photo_1.jpg"}));
     EXPECT_FALSE(QFileInfo::exists(home.path() + "/photo.png"));
     EXPECT_EQ(readFile(taken), takenBytes);

@@ -4,6 +4,7 @@
 
 #include "event/ListenerList.h"
 #include "image/ExifFile.h"
+#include "image/ImageDateTime.h"
 #include "image/ImageIO.h"
 #include "thread/ParallelFor.h"
 #include "util/Console.h"
@@ -94,6 +95,13 @@ std::optional<QString> encodeJpegCopy(const QString& file)
         Console::err(QStringLiteral("convertToJpg: ") + error);
         return std::nullopt;
     }
+    // The copy carries none of the source's metadata, but the picture keeps its date: the source's (a PNG's
+    // is its modification time) is stamped into the copy, which also gets the source's time. Otherwise the
+    // album write that follows a conversion would make the moment of converting its date.
+    const QDateTime taken = FileUtil::modificationTime(file);
+    ImageDateTime::setImageDateTime(target, taken);
+    if (!FileUtil::setModificationTime(target, taken, &error))
+        Console::err(QStringLiteral("convertToJpg: ") + error);
     return target;
 }
 
