@@ -236,6 +236,7 @@ void AlbumsController::run(const QString& name, const QString& text, std::functi
 {
     auto* window = new RunWindow(host.window(), text);
     window->showCentred();
+    runWindow = window;
     host.setBusy(true);
     ++runs;
     QPointer<RunWindow> shown(window);
@@ -251,6 +252,23 @@ void AlbumsController::run(const QString& name, const QString& text, std::functi
             emit runEnded();
         });
     });
+}
+
+std::function<bool(const QString&)> AlbumsController::askAside()
+{
+    return [this, ask = askToConvert(host.prompter())](const QString& file) {
+        // Posted ahead of the question, which reaches the UI thread after it.
+        onUiThread(this, [this] {
+            if (runWindow)
+                runWindow->hide();
+        });
+        const bool yes = ask(file);
+        onUiThread(this, [this] {
+            if (runWindow)
+                runWindow->show();
+        });
+        return yes;
+    };
 }
 
 void AlbumsController::handleFileConversion(const FileConversionEvent& event)
@@ -290,7 +308,7 @@ void AlbumsController::tagSelection(const QString& album)
     }
     auto tagged = std::make_shared<int>(0);
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
-        [this, selected, album, tagged] { *tagged = ExifTagUtil::albumTagAllFiles(selected, album, nullptr, askToConvert(host.prompter()), &registry); },
+        [this, selected, album, tagged] { *tagged = ExifTagUtil::albumTagAllFiles(selected, album, nullptr, askAside(), &registry); },
         [this, selected, album, tagged] {
             if (*tagged == selected.size())
                 showSelectedAgain();
@@ -324,7 +342,7 @@ void AlbumsController::jmiNewTag_actionPerformed()
         return; // the album exists, empty
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
         [this, selected, name] {
-            ExifTagUtil::albumTagAllFiles(selected, *name, nullptr, askToConvert(host.prompter()), &registry);
+            ExifTagUtil::albumTagAllFiles(selected, *name, nullptr, askAside(), &registry);
             registry.fireTagListEvent();
         },
         [this, selected, name] { fireTagChangeEvent(selected, *name, TagChangeEvent::TAG_ADDED); });
@@ -381,7 +399,7 @@ void AlbumsController::dropOnAlbum(const QStringList& dropped, const QString& al
     views.tagList->clearSelection();
     views.tagList->setEnabled(false); // until the run ends
     run(QStringLiteral("ZentrovaFrame-tagFiles"), QStringLiteral("Tagging files please wait"),
-        [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askToConvert(host.prompter()), &registry); },
+        [this, dropped, album] { ExifTagUtil::albumTagAllFiles(dropped, album, nullptr, askAside(), &registry); },
         [this, remembered] {
             // Selecting the album again reads its files again.
             files->setTag(std::nullopt);

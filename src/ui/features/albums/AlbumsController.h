@@ -101,6 +101,9 @@ public:
 
 private:
     void reloadConverted();
+    // The PNG→JPEG question for a run's worker, asked with the run's small window out of the way (it
+    // stays on top and would lie across the question).
+    std::function<bool(const QString&)> askAside();
     void rebuildMenus(const QStringList& list);
     void albumSelected();
     // Runs `work` on a worker behind a progress window with that text, then `done` on the UI thread.
@@ -125,6 +128,7 @@ private:
     std::mutex convertedLock;
     QStringList converted; // announced, not yet reloaded
     QTimer* reloadTimer = nullptr;
+    QPointer<QWidget> runWindow; // the window of the latest run, while it shows
     bool closing = false;
     bool droppingOnAlbum = false; // the album list stays disabled while a drop on it is tagged
 };
