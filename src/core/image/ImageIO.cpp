@@ -501,7 +501,8 @@ int orientationOfBytes(const std::vector<unsigned char>& buffer)
 QImage decodeOther(const std::vector<unsigned char>& buffer, const QString& path, QString* error, QSize fitBox, QSize* fullSize,
                    double minFactor)
 {
-    if (looksLikePng(buffer) && buffer.size() >= 33) {
+    const bool png = looksLikePng(buffer);
+    if (png && buffer.size() >= 33) {
         // The rows the header claims, each with its filter byte, against what deflate could have packed.
         const qint64 width = qFromBigEndian<quint32>(buffer.data() + 16), height = qFromBigEndian<quint32>(buffer.data() + 20);
         const int depth = buffer[24], colourType = buffer[25];
@@ -513,7 +514,7 @@ QImage decodeOther(const std::vector<unsigned char>& buffer, const QString& path
             return {};
         }
     }
-    if (looksLikePng(buffer) && fitBox.isValid()) {
+    if (png && fitBox.isValid()) {
         bool handled = false;
         QSize full;
         QImage reduced = decodePngReduced(buffer.data(), buffer.size(), fitBox, minFactor, &full, &handled, error);
